@@ -1,0 +1,12 @@
+# Every library comes from a Debian package installed by scripts/setup.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+if(TESSARO_TESTS OR TESSARO_BENCH)
+  find_package(GTest REQUIRED)
+endif()
+if(TESSARO_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
