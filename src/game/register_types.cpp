@@ -1,0 +1,6 @@
+#include "game/register_types.h"
+
+#include "game/koroutyna.h"
+#include "platform/core/type_info.h"
+
+void RegisterGameTypes() { engine::RegisterType<Koroutyna>(); }

@@ -1,0 +1,108 @@
+#include "support/test_world.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/core/random.h"
+#include "platform/core/scene_file.h"
+#include "platform/store/preference_store.h"
+
+namespace test {
+
+namespace {
+std::filesystem::path MakeTempRoot() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto p = std::filesystem::temp_directory_path() /
+             ("tessaro-test-" + std::to_string(rd()) + "-" + std::to_string(attempt));
+    std::error_code ec;
+    if (std::filesystem::create_directories(p, ec)) return p;
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+void SaveEnv(const char* name, std::string& saved, bool& had) {
+  const char* v = std::getenv(name);
+  had = v != nullptr;
+  if (v) saved = v;
+}
+void RestoreEnv(const char* name, const std::string& saved, bool had) {
+  if (had)
+    setenv(name, saved.c_str(), 1);
+  else
+    unsetenv(name);
+}
+}  // namespace
+
+TestWorld::TestWorld(double dt, std::uint32_t seed)
+    : root_(MakeTempRoot()), dataDir_(root_ / "data"), cacheDir_(root_ / "cache"), dt_(dt) {
+  std::filesystem::create_directories(dataDir_);
+  std::filesystem::create_directories(cacheDir_);
+  SaveEnv("XDG_DATA_HOME", savedData_, hadData_);
+  SaveEnv("XDG_CACHE_HOME", savedCache_, hadCache_);
+  setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", cacheDir_.c_str(), 1);
+  engine::Random::InitState(seed);
+  // The preference store opens again, inside this test's own data folder.
+  engine::PreferenceStore::SetDefault(nullptr);
+  logToken_ = engine::Debug::Subscribe([this](const engine::LogEntry& e) {
+    logs_.push_back({e.type, e.message, e.stackTrace, e.contextName});
+  });
+}
+
+TestWorld::~TestWorld() {
+  engine::Debug::Unsubscribe(logToken_);
+  engine::PreferenceStore::SetDefault(nullptr);
+  RestoreEnv("XDG_DATA_HOME", savedData_, hadData_);
+  RestoreEnv("XDG_CACHE_HOME", savedCache_, hadCache_);
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+engine::Scene& TestWorld::NewScene(std::string name) { return engine_.CreateScene(std::move(name)); }
+
+bool TestWorld::LoadSceneFile(const std::string& path, std::string* error, int index) {
+  engine_.RegisterScene(index, path, engine::SceneFile::Builder(path));
+  return engine_.LoadSceneNow(index, error);
+}
+
+void TestWorld::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) engine_.Frame(dt_);
+}
+
+void TestWorld::RunFor(double seconds) {
+  // Whole frames; the small slack keeps 1.0 / 0.02 at 50 frames.
+  int frames = static_cast<int>(seconds / dt_ + 1e-6);
+  RunFrames(frames);
+}
+
+bool TestWorld::RunUntil(const std::function<bool()>& pred, double timeoutSeconds) {
+  int frames = static_cast<int>(timeoutSeconds / dt_ + 1e-6);
+  for (int i = 0; i < frames; ++i) {
+    engine_.Frame(dt_);
+    if (pred()) return true;
+  }
+  return pred();
+}
+
+bool TestWorld::HasLog(std::string_view fragment) const { return CountLogs(fragment) > 0; }
+
+int TestWorld::CountLogs(std::string_view fragment) const {
+  int n = 0;
+  for (const auto& l : logs_)
+    if (l.message.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+std::vector<std::string> TestWorld::Messages() const {
+  std::vector<std::string> out;
+  for (const auto& l : logs_) out.push_back(l.message);
+  return out;
+}
+
+std::filesystem::path TestWorld::SourceDir() {
+  if (const char* s = std::getenv("TESSARO_SOURCE_DIR")) return s;
+  return std::filesystem::current_path();
+}
+
+}  // namespace test

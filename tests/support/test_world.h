@@ -1,0 +1,68 @@
+// The test world: an engine with a fixed frame time, a seeded Random, its own temporary
+// data and cache folders, and a capture of every log line. Tests drive it frame by frame
+// and assert on what a player would see.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace test {
+
+struct CapturedLog {
+  engine::LogType type;
+  std::string message;
+  std::string stackTrace;
+  std::string contextName;
+};
+
+class TestWorld {
+ public:
+  explicit TestWorld(double dt = 0.02, std::uint32_t seed = 12345);
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  engine::Engine& engine() { return engine_; }
+  double dt() const { return dt_; }
+
+  // A fresh empty active scene, for tests that build their nodes in code.
+  engine::Scene& NewScene(std::string name = "test");
+  // Registers the file as build index `index` and loads it at once.
+  bool LoadSceneFile(const std::string& path, std::string* error = nullptr, int index = 0);
+
+  void RunFrames(int frames);
+  void RunFor(double seconds);
+  // Runs frames until pred holds (checked after each frame); false on timeout.
+  bool RunUntil(const std::function<bool()>& pred, double timeoutSeconds);
+
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& cacheDir() const { return cacheDir_; }
+
+  const std::vector<CapturedLog>& logs() const { return logs_; }
+  bool HasLog(std::string_view fragment) const;
+  int CountLogs(std::string_view fragment) const;
+  std::vector<std::string> Messages() const;
+  void ClearLogs() { logs_.clear(); }
+
+  // The repository's folder (for data files in tests).
+  static std::filesystem::path SourceDir();
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path dataDir_;
+  std::filesystem::path cacheDir_;
+  std::string savedData_, savedCache_;
+  bool hadData_ = false, hadCache_ = false;
+  engine::Engine engine_;
+  double dt_;
+  std::uint64_t logToken_ = 0;
+  std::vector<CapturedLog> logs_;
+};
+
+}  // namespace test
