@@ -1,7 +1,9 @@
 # Warnings are errors for the project's own code only.
 add_library(tessaro_warnings INTERFACE)
 target_compile_options(tessaro_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
+  # GCC 12 reports std::string copies as overlapping at -O2 and above (a known false positive).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # tessaro_library(name SOURCES ... DEPS ...): one static library per source folder.
 # A folder without sources yet becomes an interface library, so the tree configures
