@@ -59,9 +59,9 @@ void BM_RoutinesWaitingAFrame(benchmark::State& state) {
   for (int i = 0; i < kRoutines; ++i) w->StartCoroutine(w->Loop());
   for (auto _ : state) e.Frame(0.02);
   state.SetItemsProcessed(state.iterations() * kRoutines);
-  state.counters["ns_per_routine"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kRoutines), benchmark::Counter::kIsRate |
-                                                               benchmark::Counter::kInvert);
+  state.counters["ns_per_routine"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kRoutines),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutinesWaitingAFrame)->Unit(benchmark::kMicrosecond);
 
@@ -88,9 +88,9 @@ void BM_RoutinesBaselinePlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(resumes);
   }
   state.SetItemsProcessed(state.iterations() * kRoutines);
-  state.counters["ns_per_routine"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kRoutines), benchmark::Counter::kIsRate |
-                                                               benchmark::Counter::kInvert);
+  state.counters["ns_per_routine"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kRoutines),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutinesBaselinePlainLoop)->Unit(benchmark::kMicrosecond);
 
@@ -117,9 +117,9 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     e.DestroyImmediate(copy);
     state.ResumeTiming();
   }
-  state.counters["ns_per_copy"] = benchmark::Counter(
-      static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_copy"] =
+      benchmark::Counter(static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 
@@ -141,7 +141,8 @@ std::unique_ptr<PlainNode> PlainCopy(const PlainNode& n,
   auto copy = std::make_unique<PlainNode>();
   copy->name = n.name;
   map[&n] = copy.get();
-  for (const auto& c : n.components) copy->components.push_back(std::make_unique<PlainComponent>(*c));
+  for (const auto& c : n.components)
+    copy->components.push_back(std::make_unique<PlainComponent>(*c));
   for (const auto& ch : n.children) copy->children.push_back(PlainCopy(*ch, map));
   return copy;
 }
@@ -174,9 +175,9 @@ void BM_InstantiateBaselinePlainLoop(benchmark::State& state) {
     copy.reset();
     state.ResumeTiming();
   }
-  state.counters["ns_per_copy"] = benchmark::Counter(
-      static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_copy"] =
+      benchmark::Counter(static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InstantiateBaselinePlainLoop)->Unit(benchmark::kMicrosecond);
 

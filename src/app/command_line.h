@@ -11,12 +11,11 @@ struct CommandLine {
   bool headless = false;
   bool dump = false;
   bool help = false;
-  int frames = -1;       // -1: run for `seconds`
-  double seconds = 3.0;  // how long a headless run lasts
+  int frames = -1;                    // -1: run for `seconds`
+  double seconds = 3.0;               // how long a headless run lasts
   std::vector<std::string> messages;  // "/Node/Path:Method", sent after loading
 
   // Parses argv; on a bad argument returns nothing and sets `error`.
-  static std::optional<CommandLine> Parse(const std::vector<std::string>& args,
-                                          std::string& error);
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static const char* Usage();
 };

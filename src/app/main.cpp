@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   }
 
   engine::Debug::SetEchoToStderr(true);
-  engine::Random::InitState(static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::InitState(
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   RegisterGameTypes();
 
   engine::Engine e;

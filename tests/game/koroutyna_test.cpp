@@ -109,7 +109,8 @@ TEST_F(KoroutynaTest, KillRemovesAtOnce) {
     bool destroyAtEnd;
     bool targetSurvives;
   };
-  for (const Case& c : {Case{"keeps the target", false, true}, Case{"takes the target", true, false}}) {
+  for (const Case& c :
+       {Case{"keeps the target", false, true}, Case{"takes the target", true, false}}) {
     SCOPED_TRACE(c.name);
     SetUp();
     Ref<Node> t(target), h(holder);

@@ -59,7 +59,9 @@ TestWorld::~TestWorld() {
   std::filesystem::remove_all(root_, ec);
 }
 
-engine::Scene& TestWorld::NewScene(std::string name) { return engine_.CreateScene(std::move(name)); }
+engine::Scene& TestWorld::NewScene(std::string name) {
+  return engine_.CreateScene(std::move(name));
+}
 
 bool TestWorld::LoadSceneFile(const std::string& path, std::string* error, int index) {
   engine_.RegisterScene(index, path, engine::SceneFile::Builder(path));
