@@ -5,6 +5,7 @@
 
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/ads_client.h"
 #include "platform/store/preference_store.h"
 
 namespace test {
@@ -45,6 +46,9 @@ TestWorld::TestWorld(double dt, std::uint32_t seed)
   engine::Random::InitState(seed);
   // The preference store opens again, inside this test's own data folder.
   engine::PreferenceStore::SetDefault(nullptr);
+  engine::AdsClient::Reset();
+  analyticsToken_ = engine::Analytics::Subscribe(
+      [this](const engine::AnalyticsEvent& e) { events_.push_back(e); });
   logToken_ = engine::Debug::Subscribe([this](const engine::LogEntry& e) {
     logs_.push_back({e.type, e.message, e.stackTrace, e.contextName});
   });
@@ -52,6 +56,7 @@ TestWorld::TestWorld(double dt, std::uint32_t seed)
 
 TestWorld::~TestWorld() {
   engine::Debug::Unsubscribe(logToken_);
+  engine::Analytics::Unsubscribe(analyticsToken_);
   engine::PreferenceStore::SetDefault(nullptr);
   RestoreEnv("XDG_DATA_HOME", savedData_, hadData_);
   RestoreEnv("XDG_CACHE_HOME", savedCache_, hadCache_);
@@ -94,6 +99,19 @@ int TestWorld::CountLogs(std::string_view fragment) const {
   for (const auto& l : logs_)
     if (l.message.find(fragment) != std::string::npos) ++n;
   return n;
+}
+
+int TestWorld::CountEvents(std::string_view name) const {
+  int n = 0;
+  for (const auto& e : events_)
+    if (e.name == name) ++n;
+  return n;
+}
+
+const engine::AnalyticsEvent* TestWorld::LastEvent(std::string_view name) const {
+  for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+    if (it->name == name) return &*it;
+  return nullptr;
 }
 
 std::vector<std::string> TestWorld::Messages() const {

@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/services/analytics.h"
 
 namespace test {
 
@@ -50,6 +51,11 @@ class TestWorld {
   std::vector<std::string> Messages() const;
   void ClearLogs() { logs_.clear(); }
 
+  // Every analytics event sent during the test, in order.
+  const std::vector<engine::AnalyticsEvent>& analyticsEvents() const { return events_; }
+  int CountEvents(std::string_view name) const;
+  const engine::AnalyticsEvent* LastEvent(std::string_view name) const;
+
   // The repository's folder (for data files in tests).
   static std::filesystem::path SourceDir();
 
@@ -63,6 +69,8 @@ class TestWorld {
   double dt_;
   std::uint64_t logToken_ = 0;
   std::vector<CapturedLog> logs_;
+  std::uint64_t analyticsToken_ = 0;
+  std::vector<engine::AnalyticsEvent> events_;
 };
 
 }  // namespace test
