@@ -37,11 +37,12 @@ float Wrap360(float deg) {
 Vector3 EulerAngles(const Quaternion& q) {
   // m = Ry * Rx * Rz; glm matrices are indexed [column][row].
   glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  float m12 = m[2][1];
-  float sx = std::clamp(-m12, -1.0f, 1.0f);
-  float x = std::asin(sx);
+  // cos x from the same column as y: asin(-m12) with a threshold on it would throw z away
+  // up to a quarter of a degree before straight up or down.
+  float cx = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+  float x = std::atan2(-m[2][1], cx);
   float y, z;
-  if (std::abs(sx) < 0.99999f) {
+  if (cx > 1e-4f) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {

@@ -1,6 +1,7 @@
 #include "platform/core/node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,7 +15,13 @@ namespace engine {
 
 namespace {
 std::uint64_t g_transformCounter = 0;
+
+// Normalising a unit quaternion again moves its last bits, so a rotation written to a scene
+// file would not read back as the same numbers: leave one that is already unit alone.
+Quaternion UnitRotation(const Quaternion& q) {
+  return std::abs(glm::dot(q, q) - 1.0f) > 1e-6f ? glm::normalize(q) : q;
 }
+}  // namespace
 
 Node::Node(std::string n) { name = std::move(n); }
 
@@ -156,7 +163,7 @@ void Node::SetLocalPosition(const Vector3& p) {
   MarkTransformChanged();
 }
 void Node::SetLocalRotation(const Quaternion& q) {
-  localRotation_ = glm::normalize(q);
+  localRotation_ = UnitRotation(q);
   MarkTransformChanged();
 }
 void Node::SetLocalScale(const Vector3& s) {

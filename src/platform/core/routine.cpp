@@ -9,8 +9,12 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
   if (p.parent) {
-    if (p.record) p.record->leaf = p.parent;
-    return p.parent;
+    if (!p.record) return p.parent;
+    // Back to the scheduler, which resumes the parent: compilers do not always turn the
+    // symmetric transfer into a jump (GCC without optimisation, or with ASan, does not).
+    p.record->leaf = p.parent;
+    p.record->hop = true;
+    return std::noop_coroutine();
   }
   if (p.record) p.record->finished = true;
   return std::noop_coroutine();
@@ -42,8 +46,11 @@ std::coroutine_handle<> RoutineNestedAwaiter::await_suspend(
   Routine::promise_type& cp = child.handle_.promise();
   cp.parent = parent;
   cp.record = parent.promise().record;
-  if (cp.record) cp.record->leaf = child.handle_;
-  return child.handle_;
+  if (!cp.record) return child.handle_;
+  // The scheduler starts the child (see FinalAwaiter).
+  cp.record->leaf = child.handle_;
+  cp.record->hop = true;
+  return std::noop_coroutine();
 }
 
 using Awaiter = Routine::promise_type::WaitAwaiter;

@@ -9,8 +9,8 @@
 //   StartCoroutine(Blink());               // runs at once up to the first wait
 //
 // A Routine owns its coroutine frame (move-only). Awaiting anything but the waits below,
-// another Routine or a Coroutine handle does not compile. A finished nested routine
-// resumes its parent by symmetric transfer, so long chains do not grow the stack.
+// another Routine or a Coroutine handle does not compile. Entering a nested routine and
+// returning from it go back to the scheduler's loop, so long chains do not grow the stack.
 #pragma once
 
 #include <coroutine>

@@ -51,7 +51,11 @@ void RoutineScheduler::Resume(RoutineRecord& r) {
   if (r.finished || r.stopped) return;
   r.running = true;
   r.wait = WaitState{};
-  r.leaf.resume();
+  // Entering or leaving a nested routine comes back here rather than nesting calls.
+  do {
+    r.hop = false;
+    r.leaf.resume();
+  } while (r.hop && !r.stopped);
   r.running = false;
   if (r.finished || r.stopped) Retire(r);
 }
@@ -131,6 +135,19 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double time, double realTi
     }
     // The predicate may have stopped this routine or destroyed its owner.
     if (due && !r.stopped && !(r.hasOwner && !r.owner)) Resume(r);
+  }
+  // A routine waiting for another one resumes in the frame that one ends, also when the
+  // other comes later in the list (it was started by the waiting routine, as a rule).
+  for (bool resumed = true; resumed;) {
+    resumed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      RoutineRecord& r = *records_[i];
+      if (r.finished || r.stopped || r.wait.kind != Kind::Coroutine) continue;
+      if (r.suspendedFrame >= frame || (r.hasOwner && !r.owner)) continue;
+      if (IsRunning(r.wait.coroutineId)) continue;
+      Resume(r);
+      resumed = true;
+    }
   }
   Compact();
 }

@@ -22,6 +22,9 @@ struct RoutineRecord {
   std::uint64_t id = 0;
   Routine root;
   std::coroutine_handle<> leaf;  // the innermost frame that waits
+  // Set when the routine entered or left a nested routine without waiting: the scheduler
+  // resumes the new leaf at once, in a loop, so a long chain does not grow the stack.
+  bool hop = false;
   Ref<Component> owner;
   bool hasOwner = false;
   bool stopWithNode = true;  // stops when the owner's node becomes inactive

@@ -29,10 +29,11 @@ struct NodeBuilder {
   std::string nodePath;
 
   std::unique_ptr<Node> BuildNode(const json& j, const std::string& parentPath) {
+    // Until the node has a name, an error is placed by its parent (not by the node before).
+    ctx.where = "a node under '" + (parentPath.empty() ? std::string("/") : parentPath) + "'";
     if (!j.is_object()) throw LoadError("a node must be an object, found " + j.dump());
     if (!j.contains("name") || !j["name"].is_string())
-      throw LoadError("node under '" + (parentPath.empty() ? "/" : parentPath) +
-                      "' has no \"name\" string");
+      throw LoadError("the node has no \"name\" string");
     std::string name = j["name"].get<std::string>();
     if (name.find('/') != std::string::npos) throw LoadError("node name '" + name + "' has a '/'");
     std::string path = parentPath + "/" + name;
@@ -191,9 +192,12 @@ bool SceneFile::Load(const std::string& path, Scene& scene, std::string& error) 
   }
   std::stringstream text;
   text << in.rdbuf();
-  json document = json::parse(text.str(), nullptr, false);
-  if (document.is_discarded()) {
-    error = path + ": not valid JSON";
+  json document;
+  try {
+    document = json::parse(text.str());
+  } catch (const json::parse_error& e) {
+    // e.what() gives the line and column of the fault.
+    error = path + ": not valid JSON: " + e.what();
     return false;
   }
   return LoadJson(document, path, scene, error);
@@ -213,9 +217,13 @@ json SceneFile::Dump(const Scene& scene) {
 json SceneFile::DumpNode(const Node& node) {
   DumpContext ctx;
   const Node* top = &node;
+  // Paths start at the dumped node, so the dump builds back on its own (BuildNodes) also
+  // when the node is not a root of its scene.
   ctx.pathOf = [top](const Node* n) {
     if (!n || !n->IsChildOf(top)) return std::string();
-    return n->Path();
+    std::string path;
+    for (const Node* m = n; m != top; m = m->parent()) path = "/" + m->name + path;
+    return "/" + top->name + path;
   };
   return DumpNodeWith(node, ctx);
 }

@@ -5,11 +5,13 @@
 
 namespace engine {
 
-// A routine kept for a task that was created without starting.
+// The routine of a task created without starting, shared by every copy of the task so a
+// copy sees the start and the stop of another.
 struct Task::Pending {
   Routine routine;
   Ref<Component> owner;
   bool hasOwner = false;
+  std::uint64_t id = 0;  // the routine's, once started
 };
 
 namespace {
@@ -31,23 +33,25 @@ Task::Task(Routine routine, bool autoStart, Component* owner) {
 }
 
 bool Task::Running() const {
-  if (id_ == 0) return false;
+  const std::uint64_t id = pending_ ? pending_->id : id_;
+  if (id == 0) return false;
   Engine* e = Engine::TryGet();
-  return e && e->routines().IsRunning(id_);
+  return e && e->routines().IsRunning(id);
 }
 
 void Task::Start() {
-  if (id_ != 0 || !pending_ || !pending_->routine) return;
+  if (id_ != 0 || !pending_ || pending_->id != 0 || !pending_->routine) return;
   if (pending_->hasOwner && !pending_->owner) return;  // the owner is gone
-  id_ = StartDeferred(std::move(pending_->routine), pending_->owner.get());
-  pending_.reset();
+  pending_->id = StartDeferred(std::move(pending_->routine), pending_->owner.get());
 }
 
 void Task::Stop() {
-  if (id_ != 0) {
-    if (Engine* e = Engine::TryGet()) e->routines().Stop(id_);
+  const std::uint64_t id = pending_ ? pending_->id : id_;
+  if (id != 0) {
+    if (Engine* e = Engine::TryGet()) e->routines().Stop(id);
   }
-  pending_.reset();
+  // Stopped before it started: no copy can start it any more.
+  if (pending_) pending_->routine = Routine();
 }
 
 }  // namespace engine

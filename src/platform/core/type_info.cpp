@@ -1,5 +1,6 @@
 #include "platform/core/type_info.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -130,10 +131,13 @@ nlohmann::json FieldCodec<Vector4>::Dump(const Vector4& v, DumpContext&) {
 
 void FieldCodec<Quaternion>::Load(const nlohmann::json& j, Quaternion& v, LoadContext&) {
   auto n = codec_detail::Numbers(j, 3, 4, "Euler angles [x, y, z] or a quaternion [x, y, z, w]");
-  if (n.size() == 3)
+  if (n.size() == 3) {
     v = math::Euler(n[0], n[1], n[2]);
-  else
-    v = glm::normalize(Quaternion(n[3], n[0], n[1], n[2]));
+    return;
+  }
+  // Normalised only when it is not unit already, so a dumped rotation reads back exactly.
+  v = Quaternion(n[3], n[0], n[1], n[2]);
+  if (std::abs(glm::dot(v, v) - 1.0f) > 1e-6f) v = glm::normalize(v);
 }
 nlohmann::json FieldCodec<Quaternion>::Dump(const Quaternion& v, DumpContext&) {
   return {v.x, v.y, v.z, v.w};
