@@ -37,7 +37,10 @@ void Routine::promise_type::WaitAwaiter::await_suspend(std::coroutine_handle<>) 
   RoutineScheduler* s = r->scheduler;
   if (wait.kind == WaitState::Kind::Seconds) wait.until += s->currentTime;
   if (wait.kind == WaitState::Kind::RealSeconds) wait.until += s->currentRealTime;
-  r->wait = std::move(wait);
+  r->wait.kind = wait.kind;
+  r->wait.until = wait.until;
+  r->wait.coroutineId = wait.coroutineId;
+  if (wait.predicate || r->wait.predicate) r->wait.predicate = std::move(wait.predicate);
   r->suspendedFrame = s->currentFrame;
 }
 

@@ -50,7 +50,9 @@ RoutineRecord* RoutineScheduler::Find(std::uint64_t id) const {
 void RoutineScheduler::Resume(RoutineRecord& r) {
   if (r.finished || r.stopped) return;
   r.running = true;
-  r.wait = WaitState{};
+  // Only the kind: the next wait overwrites the rest, and resetting a std::function on
+  // every resume is most of a resume's cost.
+  r.wait.kind = WaitState::Kind::None;
   // Entering or leaving a nested routine comes back here rather than nesting calls.
   do {
     r.hop = false;
