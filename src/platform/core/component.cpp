@@ -28,12 +28,14 @@ void Component::SetEnabled(bool enabled) {
   Lifecycle::EnabledChanged(this);
 }
 
-Coroutine Component::StartCoroutine(Routine routine) { return StartCoroutine({}, std::move(routine)); }
+Coroutine Component::StartCoroutine(Routine routine) {
+  return StartCoroutine({}, std::move(routine));
+}
 
 Coroutine Component::StartCoroutine(std::string name, Routine routine) {
   if (!node_ || !node_->activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the node '" + (node_ ? node_->name : "") +
-                        "' is inactive!",
+    Debug::LogError("Coroutine couldn't be started because the node '" +
+                        (node_ ? node_->name : "") + "' is inactive!",
                     this);
     return Coroutine();
   }

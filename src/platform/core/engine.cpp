@@ -96,8 +96,8 @@ void Engine::Frame(double realDeltaSeconds) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PollInput();
 
   // 2. fixed steps
-  FixedSteps fixed = ComputeFixedSteps(accumulator_, t.deltaTime, t.fixedDeltaTime,
-                                       maxFixedStepsPerFrame);
+  FixedSteps fixed =
+      ComputeFixedSteps(accumulator_, t.deltaTime, t.fixedDeltaTime, maxFixedStepsPerFrame);
   accumulator_ = fixed.remainder;
   for (int step = 0; step < fixed.steps; ++step) {
     t.inFixedStep = true;
@@ -280,8 +280,7 @@ std::unique_ptr<Node> CloneTree(const Node* original, RemapTable& map,
   for (const auto& c : original->components()) {
     const TypeInfo& type = c->Type();
     if (!type.create) {
-      Debug::LogError("Instantiate: component type '" + type.name + "' cannot be copied",
-                      original);
+      Debug::LogError("Instantiate: component type '" + type.name + "' cannot be copied", original);
       continue;
     }
     // Attached while the copy is detached, so no life-cycle call happens yet.

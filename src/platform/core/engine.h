@@ -100,7 +100,7 @@ class Engine {
       for (const auto& root : s->rootNodes()) CollectIn<T>(root.get(), includeInactive, out);
     return out;
   }
-  Node* FindNode(std::string_view name) const;            // active nodes, by name
+  Node* FindNode(std::string_view name) const;  // active nodes, by name
   std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
 
   // Deferred destruction at the end of the frame (after `delay` seconds of game time).

@@ -19,10 +19,7 @@ std::string ToString(bool value);
 std::string ToString(float value);
 std::string ToString(double value);
 template <typename T>
-  requires std::is_integral_v<T>
-std::string ToString(T value) {
-  return std::to_string(value);
-}
+requires std::is_integral_v<T> std::string ToString(T value) { return std::to_string(value); }
 
 std::string FormatList(std::string_view format, const std::vector<std::string>& args);
 

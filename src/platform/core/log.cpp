@@ -31,11 +31,16 @@ LogState& State() {
 
 std::string_view LogTypeName(LogType type) {
   switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }
@@ -65,7 +70,8 @@ void Debug::Write(LogType type, std::string_view message, const Object* context)
   if (context) entry.contextName = context->name;
   LogState& state = State();
   if (state.echo) {
-    std::fprintf(stderr, "[%s] %s\n", std::string(LogTypeName(type)).c_str(), entry.message.c_str());
+    std::fprintf(stderr, "[%s] %s\n", std::string(LogTypeName(type)).c_str(),
+                 entry.message.c_str());
   }
   // A copy, so subscribers may subscribe or unsubscribe while being told.
   auto subscribers = state.subscribers;
@@ -75,7 +81,8 @@ void Debug::Write(LogType type, std::string_view message, const Object* context)
 std::uint64_t Debug::Subscribe(Subscriber subscriber) {
   LogState& state = State();
   std::uint64_t token = state.nextToken++;
-  state.subscribers.push_back(std::make_shared<Subscription>(Subscription{token, std::move(subscriber)}));
+  state.subscribers.push_back(
+      std::make_shared<Subscription>(Subscription{token, std::move(subscriber)}));
   return token;
 }
 

@@ -23,9 +23,9 @@ std::string_view LogTypeName(LogType type);
 struct LogEntry {
   LogType type = LogType::Log;
   std::string message;
-  std::string stackTrace;   // empty for LogType::Log
+  std::string stackTrace;           // empty for LogType::Log
   const Object* context = nullptr;  // valid only during delivery
-  std::string contextName;  // the context's name, kept for later readers
+  std::string contextName;          // the context's name, kept for later readers
 };
 
 class Debug {

@@ -98,8 +98,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     SetRotation(wr);
     Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1);
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    SetLocalScale({safeDiv(ws.x, parentScale.x), safeDiv(ws.y, parentScale.y),
-                   safeDiv(ws.z, parentScale.z)});
+    SetLocalScale(
+        {safeDiv(ws.x, parentScale.x), safeDiv(ws.y, parentScale.y), safeDiv(ws.z, parentScale.z)});
   }
   MarkTransformChanged();
   Lifecycle::Refresh(this);

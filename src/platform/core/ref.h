@@ -24,8 +24,8 @@ class Ref {
     }
   }
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const {
     if (slot_ == 0) return nullptr;

@@ -131,7 +131,8 @@ class [[nodiscard]] Routine {
 struct RoutineNestedAwaiter {
   Routine child;
   bool await_ready() noexcept { return !child.handle_; }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<Routine::promise_type> parent) noexcept;
+  std::coroutine_handle<> await_suspend(
+      std::coroutine_handle<Routine::promise_type> parent) noexcept;
   void await_resume() noexcept {}
 };
 

@@ -127,13 +127,27 @@ void RoutineScheduler::ResumeDue(std::uint64_t frame, double time, double realTi
     bool due = false;
     switch (r.wait.kind) {
       case Kind::None:
-      case Kind::NextFrame: due = true; break;
-      case Kind::EndOfFrame: due = false; break;
-      case Kind::Seconds: due = time + kTimeSlack >= r.wait.until; break;
-      case Kind::RealSeconds: due = realTime + kTimeSlack >= r.wait.until; break;
-      case Kind::Until: due = r.wait.predicate && r.wait.predicate(); break;
-      case Kind::While: due = !r.wait.predicate || !r.wait.predicate(); break;
-      case Kind::Coroutine: due = !IsRunning(r.wait.coroutineId); break;
+      case Kind::NextFrame:
+        due = true;
+        break;
+      case Kind::EndOfFrame:
+        due = false;
+        break;
+      case Kind::Seconds:
+        due = time + kTimeSlack >= r.wait.until;
+        break;
+      case Kind::RealSeconds:
+        due = realTime + kTimeSlack >= r.wait.until;
+        break;
+      case Kind::Until:
+        due = r.wait.predicate && r.wait.predicate();
+        break;
+      case Kind::While:
+        due = !r.wait.predicate || !r.wait.predicate();
+        break;
+      case Kind::Coroutine:
+        due = !IsRunning(r.wait.coroutineId);
+        break;
     }
     // The predicate may have stopped this routine or destroyed its owner.
     if (due && !r.stopped && !(r.hasOwner && !r.owner)) Resume(r);

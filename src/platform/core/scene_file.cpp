@@ -14,8 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kNodeKeys[] = {"name",     "tag",    "layer",      "active",  "position",
-                                 "rotation", "scale",  "components", "children"};
+const char* const kNodeKeys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                 "rotation", "scale", "components", "children"};
 const char* const kComponentKeys[] = {"type", "enabled", "fields"};
 
 bool Known(const std::string& key, const char* const* keys, std::size_t count) {

@@ -7,13 +7,13 @@
 namespace engine {
 
 struct TimeState {
-  double time = 0;               // game time at the start of this frame
-  double deltaTime = 0;          // game seconds since the last frame
+  double time = 0;       // game time at the start of this frame
+  double deltaTime = 0;  // game seconds since the last frame
   double unscaledTime = 0;
   double unscaledDeltaTime = 0;
   double realtimeSinceStartup = 0;
   double fixedTime = 0;
-  double fixedDeltaTime = 0.02;  // fixed step, seconds
+  double fixedDeltaTime = 0.02;         // fixed step, seconds
   double maximumDeltaTime = 1.0 / 3.0;  // a hitch longer than this is clamped
   double timeScale = 1;
   std::uint64_t frameCount = 0;

@@ -48,9 +48,9 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 void MethodArgumentMismatch(const Component& c, const std::string& method) {
-  Debug::LogError("Method " + c.Type().name + "." + method +
-                      " was called with an argument of the wrong type",
-                  &c);
+  Debug::LogError(
+      "Method " + c.Type().name + "." + method + " was called with an argument of the wrong type",
+      &c);
 }
 
 // --- codecs ---
@@ -117,9 +117,7 @@ void FieldCodec<Vector3>::Load(const nlohmann::json& j, Vector3& v, LoadContext&
   auto n = codec_detail::Numbers(j, 3, 3, "[x, y, z]");
   v = {n[0], n[1], n[2]};
 }
-nlohmann::json FieldCodec<Vector3>::Dump(const Vector3& v, DumpContext&) {
-  return {v.x, v.y, v.z};
-}
+nlohmann::json FieldCodec<Vector3>::Dump(const Vector3& v, DumpContext&) { return {v.x, v.y, v.z}; }
 
 void FieldCodec<Vector4>::Load(const nlohmann::json& j, Vector4& v, LoadContext&) {
   auto n = codec_detail::Numbers(j, 4, 4, "[x, y, z, w]");

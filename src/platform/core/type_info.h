@@ -138,25 +138,25 @@ const TypeInfo& RegisterType() {
 }  // namespace engine
 
 // In the class body: declares the type hooks (leaves the class in private access).
-#define ENGINE_COMPONENT(Class)                               \
- public:                                                      \
-  static const ::engine::TypeInfo& StaticType();              \
+#define ENGINE_COMPONENT(Class)                                            \
+ public:                                                                   \
+  static const ::engine::TypeInfo& StaticType();                           \
   const ::engine::TypeInfo& Type() const override { return StaticType(); } \
-                                                              \
+                                                                           \
  private:
 
 // In the class's .cpp file, followed by a block of ENGINE_FIELD / ENGINE_METHOD lines.
-#define ENGINE_REGISTER(Class, Base)                                                    \
-  static void EngineRegister_##Class(::engine::TypeBuilder<Class>& type);              \
-  const ::engine::TypeInfo& Class::StaticType() {                                       \
-    static const ::engine::TypeInfo& info = []() -> const ::engine::TypeInfo& {         \
-      static ::engine::TypeInfo built =                                                 \
-          ::engine::TypeBuilder<Class>::Build<Base>(#Class, &EngineRegister_##Class);   \
-      ::engine::TypeRegistry::Add(built);                                               \
-      return built;                                                                     \
-    }();                                                                                \
-    return info;                                                                        \
-  }                                                                                     \
+#define ENGINE_REGISTER(Class, Base)                                                  \
+  static void EngineRegister_##Class(::engine::TypeBuilder<Class>& type);             \
+  const ::engine::TypeInfo& Class::StaticType() {                                     \
+    static const ::engine::TypeInfo& info = []() -> const ::engine::TypeInfo& {       \
+      static ::engine::TypeInfo built =                                               \
+          ::engine::TypeBuilder<Class>::Build<Base>(#Class, &EngineRegister_##Class); \
+      ::engine::TypeRegistry::Add(built);                                             \
+      return built;                                                                   \
+    }();                                                                              \
+    return info;                                                                      \
+  }                                                                                   \
   static void EngineRegister_##Class([[maybe_unused]] ::engine::TypeBuilder<Class>& type)
 
 #define ENGINE_FIELD(member) \
