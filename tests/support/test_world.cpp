@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/audio/audio_system.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/services/ads_client.h"
@@ -47,6 +48,10 @@ TestWorld::TestWorld(double dt, std::uint32_t seed)
   // The preference store opens again, inside this test's own data folder.
   engine::PreferenceStore::SetDefault(nullptr);
   engine::AdsClient::Reset();
+  // Sound is mixed on game time without a device, exactly as long as the clips last.
+  engine::AudioSettings audio;
+  audio.output = engine::AudioSettings::Output::Headless;
+  engine::AudioSystem::Install(engine_, audio);
   analyticsToken_ = engine::Analytics::Subscribe(
       [this](const engine::AnalyticsEvent& e) { events_.push_back(e); });
   logToken_ = engine::Debug::Subscribe([this](const engine::LogEntry& e) {

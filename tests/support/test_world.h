@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
+#include "support/played_clips.h"
 
 namespace test {
 
@@ -51,6 +52,10 @@ class TestWorld {
   std::vector<std::string> Messages() const;
   void ClearLogs() { logs_.clear(); }
 
+  // Every clip that started playing during the test, in order.
+  const PlayedClips& playedClips() const { return played_; }
+  PlayedClips& playedClips() { return played_; }
+
   // Every analytics event sent during the test, in order.
   const std::vector<engine::AnalyticsEvent>& analyticsEvents() const { return events_; }
   int CountEvents(std::string_view name) const;
@@ -69,6 +74,7 @@ class TestWorld {
   double dt_;
   std::uint64_t logToken_ = 0;
   std::vector<CapturedLog> logs_;
+  PlayedClips played_;
   std::uint64_t analyticsToken_ = 0;
   std::vector<engine::AnalyticsEvent> events_;
 };

@@ -32,9 +32,8 @@ struct AssetLookup {
 };
 
 template <typename T>
-inline constexpr bool kIsAssetType = std::is_base_of_v<Object, T> &&
-                                     !std::is_base_of_v<Component, T> &&
-                                     !std::is_base_of_v<Node, T>;
+inline constexpr bool kIsAssetType =
+    std::is_base_of_v<Object, T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Node, T>;
 
 template <typename T>
 struct FieldCodec<Ref<T>, std::enable_if_t<kIsAssetType<T>>> {
