@@ -36,7 +36,7 @@ void RestoreEnv(const char* name, const std::string& saved, bool had) {
 }
 }  // namespace
 
-TestWorld::TestWorld(double dt, std::uint32_t seed)
+TestWorld::TestWorld(double dt, std::uint32_t seed, bool headlessAudio)
     : root_(MakeTempRoot()), dataDir_(root_ / "data"), cacheDir_(root_ / "cache"), dt_(dt) {
   std::filesystem::create_directories(dataDir_);
   std::filesystem::create_directories(cacheDir_);
@@ -49,9 +49,11 @@ TestWorld::TestWorld(double dt, std::uint32_t seed)
   engine::PreferenceStore::SetDefault(nullptr);
   engine::AdsClient::Reset();
   // Sound is mixed on game time without a device, exactly as long as the clips last.
-  engine::AudioSettings audio;
-  audio.output = engine::AudioSettings::Output::Headless;
-  engine::AudioSystem::Install(engine_, audio);
+  if (headlessAudio) {
+    engine::AudioSettings audio;
+    audio.output = engine::AudioSettings::Output::Headless;
+    engine::AudioSystem::Install(engine_, audio);
+  }
   analyticsToken_ = engine::Analytics::Subscribe(
       [this](const engine::AnalyticsEvent& e) { events_.push_back(e); });
   logToken_ = engine::Debug::Subscribe([this](const engine::LogEntry& e) {

@@ -25,7 +25,8 @@ struct CapturedLog {
 
 class TestWorld {
  public:
-  explicit TestWorld(double dt = 0.02, std::uint32_t seed = 12345);
+  // Sound is mixed headless unless a test installs its own audio backend.
+  explicit TestWorld(double dt = 0.02, std::uint32_t seed = 12345, bool headlessAudio = true);
   ~TestWorld();
   TestWorld(const TestWorld&) = delete;
   TestWorld& operator=(const TestWorld&) = delete;

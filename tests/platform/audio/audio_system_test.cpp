@@ -29,7 +29,7 @@ std::unique_ptr<engine::AudioClip> Silence(double seconds) {
 }
 
 TEST(AudioSystemTest, TheDevicePlaysForRealWhenOneOpens) {
-  test::TestWorld world;
+  test::TestWorld world(0.02, 12345, /*headlessAudio=*/false);
   world.NewScene();
   AudioSystem& audio = AudioSystem::Install(world.engine(), AudioSettings{});
   ASSERT_NE(audio.backend(), nullptr);
@@ -51,7 +51,7 @@ TEST(AudioSystemTest, TheDevicePlaysForRealWhenOneOpens) {
 }
 
 TEST(AudioSystemTest, WithoutADeviceItFallsBackToHeadlessWithOneLogLine) {
-  test::TestWorld world;
+  test::TestWorld world(0.02, 12345, /*headlessAudio=*/false);
   world.NewScene();
   AudioSettings settings;
   settings.deviceName = "Tessaro test: no such device";
@@ -74,7 +74,7 @@ TEST(AudioSystemTest, WithoutADeviceItFallsBackToHeadlessWithOneLogLine) {
 }
 
 TEST(AudioSystemTest, TheEnvironmentCanAskForHeadless) {
-  test::TestWorld world;
+  test::TestWorld world(0.02, 12345, /*headlessAudio=*/false);
   setenv("TESSARO_AUDIO", "headless", 1);
   AudioSystem& audio = AudioSystem::Of(world.engine());
   unsetenv("TESSARO_AUDIO");
