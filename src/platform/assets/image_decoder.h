@@ -1,0 +1,23 @@
+// Turns PNG and JPEG files into textures (stb_image), rows bottom first as Texture keeps
+// them. Used by bundles and by the built-in resources.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Texture;
+
+class ImageDecoder {
+ public:
+  // Nothing, with `error` set, when the bytes are not a picture stb can read.
+  static std::unique_ptr<Texture> Decode(std::string name, const std::uint8_t* data,
+                                         std::size_t size, std::string& error);
+  // Reads only the header: the size in pixels.
+  static bool ReadSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
+};
+
+}  // namespace engine

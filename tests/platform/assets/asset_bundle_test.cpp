@@ -1,0 +1,345 @@
+#include "platform/assets/asset_bundle.h"
+
+#include <zip.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/asset_bundle_manifest.h"
+#include "platform/assets/sprite_atlas.h"
+#include "platform/assets/text_asset.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/ref.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/store/temp_folder.h"
+#include "support/bundle_source.h"
+#include "support/test_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AssetBundle;
+using engine::Ref;
+using Pixel = engine::Texture::Pixel;
+
+constexpr test::Rgba kLeft{0, 200, 0, 255};
+constexpr test::Rgba kRight{0, 0, 200, 255};
+
+class AssetBundleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::BundleSource source(folder / "src");
+    source.Halves("kot.png", 8, 4, kLeft, kRight)
+        .Halves("pies.png", 8, 8, kLeft, kRight)
+        .SpriteSidecar("pies", R"({"rect": [4, 0, 4, 4], "pivot": [0, 1], "pixelsPerUnit": 4})")
+        .Halves("Litery.png", 16, 16, kLeft, kRight)
+        .AtlasSidecar("Litery", R"({"sprites": [{"name": "A1", "rect": [0, 0, 8, 8]},
+                                                  {"name": "B1", "rect": [8, 0, 8, 8]}]})")
+        .Picture(
+            "\xC5\xBB"
+            "aba.png",
+            2, 2, kLeft)  // Żaba
+        .Clip("A.wav", 0.25)
+        .Text("lista.txt", std::string(2000, 'k'))
+        .BundleList({"obrazki", "sprites"});
+    bundleFile = folder / "out" / "obrazki";
+    source.Build(bundleFile);
+  }
+  void TearDown() override {
+    AssetBundle::UnloadAllAssetBundles(true);
+    AssetBundle::DestroyKeptAssets();
+  }
+
+  AssetBundle* Open() {
+    std::string error;
+    AssetBundle* bundle = AssetBundle::LoadFromFile(bundleFile, &error);
+    EXPECT_NE(bundle, nullptr) << error;
+    return bundle;
+  }
+
+  test::TestWorld world;
+  TempFolder folder;
+  fs::path bundleFile;
+};
+
+TEST_F(AssetBundleTest, PicturesDecodeWithTheBottomRowFirst) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  auto* texture = bundle->LoadAsset<engine::Texture>("kot");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->name, "kot");
+  EXPECT_EQ(texture->width(), 8);
+  EXPECT_EQ(texture->height(), 4);
+  EXPECT_EQ(texture->GetPixel(0, 3), (Pixel{255, 0, 0, 255})) << "the file's top row is the last";
+  EXPECT_EQ(texture->GetPixel(0, 0), (Pixel{kLeft[0], kLeft[1], kLeft[2], kLeft[3]}));
+  EXPECT_EQ(texture->GetPixel(7, 0), (Pixel{kRight[0], kRight[1], kRight[2], kRight[3]}));
+}
+
+TEST_F(AssetBundleTest, EveryKindOfAssetLoadsAsItsType) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+
+  auto* whole = bundle->LoadAsset<engine::Sprite>("kot");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->rect(), (engine::Sprite::Rect{0, 0, 8, 4}));
+  EXPECT_EQ(whole->pivot(), (engine::Vector2{0.5f, 0.5f}));
+  EXPECT_EQ(whole->texture().get(), bundle->LoadAsset<engine::Texture>("kot"));
+
+  auto* cut = bundle->LoadAsset<engine::Sprite>("pies");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->rect(), (engine::Sprite::Rect{4, 0, 4, 4}));
+  EXPECT_EQ(cut->pivot(), (engine::Vector2{0, 1}));
+  EXPECT_EQ(cut->size(), (engine::Vector2{1, 1}));
+  EXPECT_EQ(cut->uv(), (engine::Vector4{0.5f, 0, 1, 0.5f}));
+
+  auto* atlas = bundle->LoadAsset<engine::SpriteAtlas>("Litery");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->spriteCount(), 2u);
+  ASSERT_NE(atlas->GetSprite("B1"), nullptr);
+  EXPECT_EQ(atlas->GetSprite("B1")->rect(), (engine::Sprite::Rect{8, 0, 8, 8}));
+  EXPECT_EQ(atlas->GetSprite("C1"), nullptr);
+  EXPECT_EQ(atlas->texture().get(), bundle->LoadAsset<engine::Texture>("Litery"));
+
+  auto* clip = bundle->LoadAsset<engine::AudioClip>("A");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NEAR(clip->length(), 0.25f, 0.001f);
+
+  auto* text = bundle->LoadAsset<engine::TextAsset>("lista");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), std::string(2000, 'k'));
+
+  auto* manifest = bundle->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
+  ASSERT_NE(manifest, nullptr);
+  EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"obrazki", "sprites"}));
+}
+
+struct LookupCase {
+  const char* name;
+  std::string asset;
+  engine::AssetType type;
+  bool found;
+};
+
+class AssetBundleLookupTest : public AssetBundleTest,
+                              public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(AssetBundleLookupTest, FindsNamesIgnoringCaseAndOnlyAsTypesTheyCanBe) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  const LookupCase& c = GetParam();
+  EXPECT_EQ(bundle->LoadAsset(c.asset, c.type) != nullptr, c.found);
+  world.ClearLogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AssetBundleLookupTest,
+    ::testing::Values(LookupCase{"UpperCase", "KOT", engine::AssetType::Texture, true},
+                      LookupCase{"MixedCase", "lItErY", engine::AssetType::SpriteAtlas, true},
+                      LookupCase{"PolishCapital",
+                                 "\xC5\xBC"
+                                 "ABA",
+                                 engine::AssetType::Sprite, true},
+                      LookupCase{"Missing", "krowa", engine::AssetType::Texture, false},
+                      LookupCase{"TextAsTexture", "lista", engine::AssetType::Texture, false},
+                      LookupCase{"PictureAsText", "kot", engine::AssetType::TextAsset, false},
+                      LookupCase{"AtlasAsSprite", "Litery", engine::AssetType::Sprite, false},
+                      LookupCase{"ClipAsTexture", "a", engine::AssetType::Texture, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetBundleTest, ListsItsNamesAsBuiltAndAnswersContainsIgnoringCase) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_EQ(bundle->name, "obrazki");
+  EXPECT_EQ(bundle->GetAllAssetNames(),
+            (std::vector<std::string>{"A", "AssetBundleManifest", "Litery", "kot", "lista", "pies",
+                                      "\xC5\xBB"
+                                      "aba"}));
+  EXPECT_TRUE(bundle->Contains("LISTA"));
+  EXPECT_FALSE(bundle->Contains("list"));
+}
+
+TEST_F(AssetBundleTest, LoadingTwiceGivesTheSameObject) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_EQ(bundle->LoadAsset<engine::Texture>("kot"), bundle->LoadAsset<engine::Texture>("KOT"));
+  EXPECT_EQ(bundle->LoadAsset<engine::SpriteAtlas>("Litery"),
+            bundle->LoadAsset<engine::SpriteAtlas>("litery"));
+}
+
+TEST_F(AssetBundleTest, ABundleFromMemoryHoldsTheSameAssets) {
+  const std::string bytes = test::ReadFileText(bundleFile);
+  std::string error;
+  AssetBundle* bundle = AssetBundle::LoadFromMemory(
+      std::vector<std::uint8_t>(bytes.begin(), bytes.end()), &error, "obrazki");
+  ASSERT_NE(bundle, nullptr) << error;
+  EXPECT_EQ(bundle->path(), fs::path());
+  auto* texture = bundle->LoadAsset<engine::Texture>("kot");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetPixel(7, 0), (Pixel{kRight[0], kRight[1], kRight[2], kRight[3]}));
+}
+
+// --- unloading ---
+
+TEST_F(AssetBundleTest, UnloadingWithItsObjectsDestroysThemAndTheBundle) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  Ref<AssetBundle> bundleRef(bundle);
+  Ref<engine::Texture> texture(bundle->LoadAsset<engine::Texture>("kot"));
+  Ref<engine::SpriteAtlas> atlas(bundle->LoadAsset<engine::SpriteAtlas>("Litery"));
+  ASSERT_TRUE(texture && atlas);
+  bundle->Unload(true);
+  EXPECT_EQ(bundleRef, nullptr);
+  EXPECT_EQ(texture, nullptr);
+  EXPECT_EQ(atlas, nullptr);
+  EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
+TEST_F(AssetBundleTest, UnloadingWithoutItsObjectsKeepsThemUntilTheKeptAssetsGo) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  Ref<AssetBundle> bundleRef(bundle);
+  Ref<engine::Texture> texture(bundle->LoadAsset<engine::Texture>("kot"));
+  bundle->Unload(false);
+  EXPECT_EQ(bundleRef, nullptr);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 8);
+  AssetBundle::DestroyKeptAssets();
+  EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(AssetBundleTest, ASharedHolderKeepsItsAssetThroughAFullUnload) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  std::shared_ptr<engine::Texture> held = bundle->LoadAssetShared<engine::Texture>("kot");
+  Ref<engine::Texture> texture(held.get());
+  bundle->Unload(true);
+  EXPECT_NE(texture, nullptr);
+  held.reset();
+  EXPECT_EQ(texture, nullptr);
+}
+
+// --- damaged files ---
+
+void WriteZip(const fs::path& file,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
+  int code = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, data] : entries) {
+    zip_source_t* source = zip_source_buffer(zip, data.data(), data.size(), 0);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, 0), 0);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+const char* kIndexWithMissingEntry =
+    R"({"format": "tessaro-bundle", "version": 1, "name": "x", "assets": [
+        {"name": "kot", "type": "Texture", "entry": "assets/kot.png"}]})";
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const fs::path& good, const fs::path& broken)> make;
+  const char* errorFragment;
+};
+
+class AssetBundleBrokenFileTest : public AssetBundleTest,
+                                  public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(AssetBundleBrokenFileTest, FailsToOpenWithAnErrorNamingTheBundle) {
+  const fs::path broken = folder / "broken";
+  GetParam().make(bundleFile, broken);
+  std::string error;
+  EXPECT_EQ(AssetBundle::LoadFromFile(broken, &error, "lektor-pl"), nullptr);
+  EXPECT_NE(error.find("lektor-pl"), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().errorFragment), std::string::npos) << error;
+  EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AssetBundleBrokenFileTest,
+    ::testing::Values(BrokenCase{"Missing", [](const fs::path&, const fs::path&) {}, "no file"},
+                      BrokenCase{"NotAZip",
+                                 [](const fs::path&, const fs::path& b) {
+                                   test::WriteFileText(b, "<html>404</html>");
+                                 },
+                                 "not a readable bundle"},
+                      BrokenCase{"Truncated",
+                                 [](const fs::path& g, const fs::path& b) {
+                                   const std::string bytes = test::ReadFileText(g);
+                                   test::WriteFileText(b, bytes.substr(0, bytes.size() * 2 / 3));
+                                 },
+                                 "not a readable bundle"},
+                      BrokenCase{"ZipWithoutIndex",
+                                 [](const fs::path&, const fs::path& b) {
+                                   WriteZip(b, {{"assets/kot.png", "x"}});
+                                 },
+                                 "has no index"},
+                      BrokenCase{"DamagedIndex",
+                                 [](const fs::path&, const fs::path& b) {
+                                   WriteZip(b, {{"index.json", "{\"format\""}});
+                                 },
+                                 "damaged index"},
+                      BrokenCase{"IndexOfAnotherFormat",
+                                 [](const fs::path&, const fs::path& b) {
+                                   WriteZip(b, {{"index.json", "{\"format\": 7}"}});
+                                 },
+                                 "damaged index"},
+                      BrokenCase{"AssetWithoutData",
+                                 [](const fs::path&, const fs::path& b) {
+                                   WriteZip(b, {{"index.json", kIndexWithMissingEntry}});
+                                 },
+                                 "has no data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The data of one archive entry inside the bundle file (from its local header).
+std::size_t EntryDataOffset(const std::string& bytes, const std::string& entry) {
+  for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos;
+       at = bytes.find("PK\x03\x04", at + 4)) {
+    const auto u16 = [&](std::size_t o) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + o])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + o + 1])) << 8;
+    };
+    const std::size_t nameLength = u16(26), extraLength = u16(28);
+    if (bytes.compare(at + 30, nameLength, entry) == 0) return at + 30 + nameLength + extraLength;
+  }
+  return std::string::npos;
+}
+
+TEST_F(AssetBundleTest, ADamagedPictureIsLoggedNamingTheBundleAndTheAssetAndLoadsAsNothing) {
+  std::string bytes = test::ReadFileText(bundleFile);
+  const std::size_t at = EntryDataOffset(bytes, "assets/kot.png");
+  ASSERT_NE(at, std::string::npos);
+  std::memset(bytes.data() + at, 'X', 8);  // the PNG signature
+  test::WriteFileText(bundleFile, bytes);
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr) << "the archive itself is whole";
+  EXPECT_EQ(bundle->LoadAsset<engine::Texture>("kot"), nullptr);
+  EXPECT_EQ(bundle->LoadAsset<engine::Sprite>("kot"), nullptr);
+  EXPECT_TRUE(world.HasLog("Bundle obrazki: asset kot cannot be read"))
+      << testing::PrintToString(world.Messages());
+  EXPECT_NE(bundle->LoadAsset<engine::Texture>("pies"), nullptr) << "the other assets still load";
+}
+
+TEST_F(AssetBundleTest, ADamagedCompressedEntryFailsItsChecksum) {
+  std::string bytes = test::ReadFileText(bundleFile);
+  const std::size_t at = EntryDataOffset(bytes, "assets/lista.txt");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 2] = static_cast<char>(bytes[at + 2] ^ 0x55);
+  test::WriteFileText(bundleFile, bytes);
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  std::string error;
+  EXPECT_FALSE(bundle->LoadAssetBytes("lista", &error).has_value());
+  EXPECT_NE(error.find("obrazki"), std::string::npos) << error;
+  EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("lista"), nullptr);
+  EXPECT_TRUE(world.HasLog("asset lista cannot be read"));
+}
+
+}  // namespace
