@@ -1,18 +1,68 @@
-// tessaro: the desktop player. Loads a scene file and runs it frame by frame.
+// tessaro: the desktop player. Loads a scene file and runs it: in a window with OpenGL,
+// or with --headless on the null renderer and headless sound, frame after frame on a fixed
+// step.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/command_line.h"
 #include "game/register_types.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
+#include "platform/core/time.h"
+#include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/gl/gl_render_backend.h"
+#include "platform/render/gl/sdl_gl_window.h"
+#include "platform/render/graphics.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screen.h"
+#include "platform/render/texture.h"
+
+namespace {
+
+// Opens the window and its devices; false (with the reason printed) when there is no
+// display or no OpenGL 3.3.
+bool OpenWindow(engine::Engine& e, const CommandLine& cl) {
+  engine::WindowOptions o;
+  o.width = cl.width;
+  o.height = cl.height;
+  o.fullscreen = cl.fullscreen;
+  o.vsync = cl.vsync;
+  std::string error;
+  auto backend = engine::GlRenderBackend::Create(o, error);
+  if (!backend) {
+    std::fprintf(stderr, "tessaro: no window can be opened (%s); --headless runs without one\n",
+                 error.c_str());
+    return false;
+  }
+  engine::Debug::Log("Window: " + backend->window().glVersion() + ", " +
+                     backend->window().glRenderer() + " (" + backend->window().videoDriver() + ")");
+  engine::QualitySettings::SetVSyncCount(cl.vsync ? 1 : 0);
+  engine::RenderSystem::Install(e, std::move(backend));
+  e.GetOrAddSystem<engine::InputSystem>(std::make_unique<engine::SdlInput>());
+  engine::AudioSystem::Install(e, engine::AudioSettings::FromEnvironment());
+  return true;
+}
+
+void OpenHeadless(engine::Engine& e, const CommandLine& cl) {
+  engine::Screen::SetResolution(cl.width, cl.height);
+  engine::RenderSystem::Install(e, nullptr);
+  engine::AudioSettings audio;
+  audio.output = engine::AudioSettings::Output::Headless;
+  engine::AudioSystem::Install(e, audio);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,9 +80,15 @@ int main(int argc, char** argv) {
   engine::Debug::SetEchoToStderr(true);
   engine::Random::InitState(
       static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  RegisterGameTypes();
+  RegisterGameTypes();  // the game's types and the engine's that its scenes use
 
   engine::Engine e;
+  if (cl->headless) {
+    OpenHeadless(e, *cl);
+  } else if (!OpenWindow(e, *cl)) {
+    return 1;
+  }
+
   e.RegisterScene(0, std::filesystem::path(cl->scene).stem().string(),
                   engine::SceneFile::Builder(cl->scene));
   if (!e.LoadSceneNow(0, &error)) {
@@ -51,11 +107,51 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tessaro: %s has no operation %s\n", path.c_str(), method.c_str());
   }
 
-  // Without a window there is nothing to wait for: frames run back to back on a fixed step.
-  const double dt = 1.0 / 60.0;
-  const int frames = cl->frames >= 0 ? cl->frames : static_cast<int>(cl->seconds / dt + 0.5);
-  for (int i = 0; i < frames && !e.quitRequested(); ++i) e.Frame(dt);
+  // How many frames: as asked; a headless run (or a screenshot) is finite by default, a
+  // window runs until it is closed.
+  const double step = 1.0 / 60.0;
+  int frames = -1;
+  if (cl->frames >= 0)
+    frames = cl->frames;
+  else if (cl->headless || cl->secondsGiven)
+    frames = static_cast<int>(cl->seconds / step + 0.5);
+  else if (!cl->screenshot.empty())
+    frames = 1;
+  auto* render = engine::RenderSystem::Current();
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int i = 0; (frames < 0 || i < frames) && !e.quitRequested(); ++i) {
+    if (!cl->screenshot.empty() && i == frames - 1) render->RequestCapture();
+    if (cl->headless) {
+      // Without a window there is nothing to wait for: frames run back to back.
+      e.Frame(step);
+      continue;
+    }
+    const auto now = Clock::now();
+    e.Frame(std::chrono::duration<double>(now - last).count());
+    last = now;
+    // The application's target frame rate, unless the display's sync paces the frames.
+    const int fps = engine::Time::targetFrameRate();
+    if (fps > 0 && !cl->vsync) {
+      const auto due = now + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(1.0 / fps));
+      std::this_thread::sleep_until(due);
+    }
+  }
   e.ApplicationQuit();
+
+  int status = 0;
+  if (!cl->screenshot.empty()) {
+    std::unique_ptr<engine::Texture> picture = render->TakeCapture();
+    if (!picture) {
+      std::fprintf(stderr, "tessaro: no frame was drawn for %s\n", cl->screenshot.c_str());
+      status = 1;
+    } else if (!engine::Graphics::SavePicture(*picture, cl->screenshot, error)) {
+      std::fprintf(stderr, "tessaro: %s\n", error.c_str());
+      status = 1;
+    }
+  }
   if (cl->dump) std::cout << engine::SceneFile::Dump(*e.activeScene()).dump(2) << "\n";
-  return 0;
+  return status;
 }

@@ -8,7 +8,9 @@
 #include "platform/core/type_info.h"
 #include "platform/gesture/register_gesture_types.h"
 #include "platform/physics/register_physics_types.h"
-#include "platform/render/camera.h"
+#include "platform/render/register_render_types.h"
+#include "platform/ui/register_ui_types.h"
+#include "platform/video/register_video_types.h"
 #include "screens/register_screen_types.h"
 
 void RegisterGameTypes() {
@@ -16,7 +18,9 @@ void RegisterGameTypes() {
   engine::RegisterAudioTypes();
   engine::RegisterPhysicsTypes();
   engine::RegisterGestureTypes();
-  engine::RegisterCameraTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterVideoTypes();
   RegisterBoardTypes();
   RegisterContentTypes();
   RegisterScreenTypes();

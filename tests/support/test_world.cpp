@@ -6,6 +6,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
+#include "platform/render/render_system.h"
 #include "platform/services/ads_client.h"
 #include "platform/store/preference_store.h"
 
@@ -49,6 +50,8 @@ TestWorld::TestWorld(double dt, std::uint32_t seed, bool headlessAudio)
   engine::PreferenceStore::SetDefault(nullptr);
   engine::AdsClient::Reset();
   // Sound is mixed on game time without a device, exactly as long as the clips last.
+  // Frames are drawn by the null renderer, so what reads pictures back works as it plays.
+  engine::RenderSystem::Install(engine_);
   if (headlessAudio) {
     engine::AudioSettings audio;
     audio.output = engine::AudioSettings::Output::Headless;

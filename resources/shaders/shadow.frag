@@ -1,0 +1,4 @@
+// Depth is all the shadow map keeps.
+out vec4 fragColor;
+
+void main() { fragColor = vec4(1.0); }

@@ -1,0 +1,65 @@
+#include "platform/render/gl/gl_texture_cache.h"
+
+namespace engine {
+
+GlTextureCache::~GlTextureCache() {
+  for (auto& [key, e] : entries_) glDeleteTextures(1, &e.id);
+  for (GLuint t : {white_, black_, bump_})
+    if (t) glDeleteTextures(1, &t);
+}
+
+GLuint GlTextureCache::Make1x1(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  const std::uint8_t px[4] = {r, g, b, a};
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return id;
+}
+
+GLuint GlTextureCache::Builtin(std::string_view name) {
+  if (name == "black") {
+    if (!black_) black_ = Make1x1(0, 0, 0, 0);
+    return black_;
+  }
+  if (name == "bump") {
+    if (!bump_) bump_ = Make1x1(128, 128, 255, 255);
+    return bump_;
+  }
+  if (!white_) white_ = Make1x1(255, 255, 255, 255);
+  return white_;
+}
+
+GLuint GlTextureCache::Get(const Texture* t) {
+  if (!t || t->width() <= 0 || t->height() <= 0) return Builtin("white");
+  const std::uint64_t key =
+      (static_cast<std::uint64_t>(t->HandleSlot()) << 32) | t->HandleGeneration();
+  Entry& e = entries_[key];
+  if (e.id && e.version == t->version()) return e.id;
+  if (!e.id) glGenTextures(1, &e.id);
+  e.texture = const_cast<Texture*>(t);
+  e.version = t->version();
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Texture keeps its rows bottom first, as OpenGL expects them.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               t->pixels().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  return e.id;
+}
+
+void GlTextureCache::Sweep() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture == nullptr) {
+      glDeleteTextures(1, &it->second.id);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine
