@@ -186,18 +186,29 @@ void AudioManager::FadeOut(std::string_view clipName, float fadeDuration) {
   kwb->task = engine::Task(FadeOutCor(IndexOf(*kwb)), true, this);
 }
 
-engine::Routine AudioManager::FadeOutCor(std::size_t index) {
-  AudioSourceKWB& kwb = audioSources[index];
-  engine::Ref<AudioSource> source = kwb.audioSource;
-  if (!source) co_return;
-  const float start = source->volume;
+// Moves a source's volume from `from` to `to` over `duration` seconds, one step a frame.
+// `alive` turns false when the source goes away on the way.
+engine::Routine AudioManager::RampVolume(engine::Ref<AudioSource> source, float from, float to,
+                                         float duration, bool* alive) {
   float t = 0;
-  while (t < kwb.fadeDuration) {
-    source->volume = start + (0 - start) * t / kwb.fadeDuration;
+  while (t < duration) {
+    source->volume = from + (to - from) * t / duration;
     t += engine::Time::deltaTime();
     co_await engine::NextFrame();
-    if (!source) co_return;
+    if (!source) {
+      *alive = false;
+      co_return;
+    }
   }
+}
+
+engine::Routine AudioManager::FadeOutCor(std::size_t index) {
+  engine::Ref<AudioSource> source = audioSources[index].audioSource;
+  if (!source) co_return;
+  bool alive = true;
+  co_await RampVolume(source, source->volume, 0, audioSources[index].fadeDuration, &alive);
+  if (!alive) co_return;
+  AudioSourceKWB& kwb = audioSources[index];
   source->Stop();
   kwb.wolne = true;
   source->clip = nullptr;
@@ -217,22 +228,17 @@ void AudioManager::FadeIn(std::string_view clipName, float fadeDuration, bool lo
 }
 
 engine::Routine AudioManager::FadeInCor(std::size_t index) {
-  AudioSourceKWB& kwb = audioSources[index];
-  engine::Ref<AudioSource> source = kwb.audioSource;
+  engine::Ref<AudioSource> source = audioSources[index].audioSource;
   if (!source) co_return;
   const float end = source->volume;
-  float t = 0;
-  co_await engine::WaitSeconds{kwb.delay};
+  co_await engine::WaitSeconds{audioSources[index].delay};
   if (!source) co_return;
   source->Play();
-  while (t < kwb.fadeDuration) {
-    source->volume = end * t / kwb.fadeDuration;
-    t += engine::Time::deltaTime();
-    co_await engine::NextFrame();
-    if (!source) co_return;
-  }
+  bool alive = true;
+  co_await RampVolume(source, 0, end, audioSources[index].fadeDuration, &alive);
+  if (!alive) co_return;
   source->volume = end;
-  kwb.task = engine::Task();
+  audioSources[index].task = engine::Task();
 }
 
 void AudioManager::Fade(std::string_view clipName, float fadeDuration, float targetVolume) {
@@ -245,19 +251,14 @@ void AudioManager::Fade(std::string_view clipName, float fadeDuration, float tar
 }
 
 engine::Routine AudioManager::FadeCor(std::size_t index) {
-  AudioSourceKWB& kwb = audioSources[index];
-  engine::Ref<AudioSource> source = kwb.audioSource;
+  engine::Ref<AudioSource> source = audioSources[index].audioSource;
   if (!source) co_return;
-  const float start = source->volume;
-  float t = 0;
-  while (t < kwb.fadeDuration) {
-    source->volume = start + (kwb.targetVolume - start) * t / kwb.fadeDuration;
-    t += engine::Time::deltaTime();
-    co_await engine::NextFrame();
-    if (!source) co_return;
-  }
-  source->volume = kwb.targetVolume;
-  kwb.task = engine::Task();
+  const float target = audioSources[index].targetVolume;
+  bool alive = true;
+  co_await RampVolume(source, source->volume, target, audioSources[index].fadeDuration, &alive);
+  if (!alive) co_return;
+  source->volume = target;
+  audioSources[index].task = engine::Task();
 }
 
 void AudioManager::FadeGroup(std::string_view groupName, float fadeDuration, float targetVolume) {

@@ -81,4 +81,6 @@ class AudioManager : public engine::Component {
   engine::Routine FadeOutCor(std::size_t index);
   engine::Routine FadeInCor(std::size_t index);
   engine::Routine FadeCor(std::size_t index);
+  engine::Routine RampVolume(engine::Ref<engine::AudioSource> source, float from, float to,
+                             float duration, bool* alive);
 };
