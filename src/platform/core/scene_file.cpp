@@ -1,5 +1,6 @@
 #include "platform/core/scene_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -184,7 +185,9 @@ bool SceneFile::LoadJson(const json& document, const std::string& fileName, Scen
   return true;
 }
 
-bool SceneFile::Load(const std::string& path, Scene& scene, std::string& error) {
+namespace {
+
+bool ReadJson(const std::string& path, json& document, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
@@ -192,13 +195,70 @@ bool SceneFile::Load(const std::string& path, Scene& scene, std::string& error) 
   }
   std::stringstream text;
   text << in.rdbuf();
-  json document;
   try {
     document = json::parse(text.str());
   } catch (const json::parse_error& e) {
     // e.what() gives the line and column of the fault.
     error = path + ": not valid JSON: " + e.what();
     return false;
+  }
+  return true;
+}
+
+bool IsInclude(const json& entry) {
+  return entry.is_object() && entry.size() == 1 && entry.contains("include");
+}
+
+// Replaces every {"include": "file.json"} entry of a "nodes" or "children" array with the
+// nodes of that file (a path relative to the including file), recursively. `chain` holds
+// the files being expanded, so a file that includes itself is an error, not a hang.
+bool ExpandIncludes(json& nodes, const std::filesystem::path& dir, std::vector<std::string>& chain,
+                    std::string& error) {
+  if (!nodes.is_array()) return true;
+  json out = json::array();
+  for (json& entry : nodes) {
+    if (!IsInclude(entry)) {
+      if (entry.is_object() && entry.contains("children") &&
+          !ExpandIncludes(entry["children"], dir, chain, error))
+        return false;
+      out.push_back(std::move(entry));
+      continue;
+    }
+    if (!entry["include"].is_string()) {
+      error = chain.back() + ": \"include\" needs a file name, found " + entry["include"].dump();
+      return false;
+    }
+    std::string file = (dir / entry["include"].get<std::string>()).lexically_normal().string();
+    for (const std::string& open : chain)
+      if (open == file) {
+        error = chain.back() + ": '" + file + "' includes itself";
+        return false;
+      }
+    json part;
+    if (!ReadJson(file, part, error)) return false;
+    if (!part.is_object() || !part.contains("nodes") || !part["nodes"].is_array()) {
+      error = file + ": an included file must hold an object with a \"nodes\" array";
+      return false;
+    }
+    chain.push_back(file);
+    bool ok = ExpandIncludes(part["nodes"], std::filesystem::path(file).parent_path(), chain, error);
+    chain.pop_back();
+    if (!ok) return false;
+    for (json& n : part["nodes"]) out.push_back(std::move(n));
+  }
+  nodes = std::move(out);
+  return true;
+}
+
+}  // namespace
+
+bool SceneFile::Load(const std::string& path, Scene& scene, std::string& error) {
+  json document;
+  if (!ReadJson(path, document, error)) return false;
+  if (document.is_object() && document.contains("nodes")) {
+    std::vector<std::string> chain{std::filesystem::path(path).lexically_normal().string()};
+    if (!ExpandIncludes(document["nodes"], std::filesystem::path(path).parent_path(), chain, error))
+      return false;
   }
   return LoadJson(document, path, scene, error);
 }

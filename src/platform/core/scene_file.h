@@ -1,7 +1,9 @@
 // Scenes as data: a JSON scene file describes nodes (name, tag, layer, active flag,
 // transform, children) and their components with field values; references name nodes
 // by their path in the scene. Loading builds everything first and keeps nothing when any
-// part is wrong; Dump writes a live scene back in the same form.
+// part is wrong; Dump writes a live scene back in the same form. In a file, an entry
+// {"include": "part.json"} of "nodes" or "children" stands for the nodes of that file (a
+// path relative to the including file), so one scene can be kept in several files.
 //
 //   { "name": "game",
 //     "nodes": [

@@ -252,3 +252,52 @@ TEST_F(SceneFileTest, AMissingFileIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene kept in several files: includes at the top and among a node's children splice
+// in the nodes of another file, references cross file borders, and a file that includes
+// itself, directly or through another, is an error that builds nothing.
+class SceneFileIncludeTest : public SceneFileTest {};
+
+TEST_F(SceneFileIncludeTest, IncludedNodesTakeTheirPlaceAndReferencesCrossFiles) {
+  std::filesystem::create_directories(world.dataDir() / "parts");
+  Write("parts/slots.json", R"({"nodes": [ {"name": "SlotA"}, {"include": "more.json"} ]})");
+  Write("parts/more.json", R"({"nodes": [ {"name": "SlotB"} ]})");
+  Write("parts/lamp.json", R"({"nodes": [ {"name": "Lamp"} ]})");
+  const std::string path = Write("main.json", R"({"name": "split", "nodes": [
+      {"include": "parts/lamp.json"},
+      {"name": "Board", "components": [ {"type": "FieldSample", "fields": {"target": "/Board/SlotB"}} ],
+       "children": [ {"include": "parts/slots.json"}, {"name": "Last"} ]} ]})");
+  engine::Scene scene("split", -1);
+  std::string error;
+  ASSERT_TRUE(SceneFile::Load(path, scene, error)) << error;
+  const nlohmann::json dump = SceneFile::Dump(scene);
+  std::vector<std::string> roots, children;
+  for (const auto& n : dump["nodes"]) roots.push_back(n["name"]);
+  for (const auto& n : dump["nodes"][1]["children"]) children.push_back(n["name"]);
+  EXPECT_EQ(roots, (std::vector<std::string>{"Lamp", "Board"}));
+  EXPECT_EQ(children, (std::vector<std::string>{"SlotA", "SlotB", "Last"}));
+  EXPECT_EQ(dump["nodes"][1]["components"][0]["fields"]["target"], "/Board/SlotB");
+}
+
+TEST_F(SceneFileIncludeTest, AFileThatIncludesItselfIsAnError) {
+  Write("loop_a.json", R"({"nodes": [ {"include": "loop_b.json"} ]})");
+  Write("loop_b.json", R"({"nodes": [ {"name": "B", "children": [ {"include": "loop_a.json"} ]} ]})");
+  const std::string path = Write("loop_main.json", R"({"nodes": [ {"include": "loop_a.json"} ]})");
+  engine::Scene scene("loop", -1);
+  std::string error;
+  EXPECT_FALSE(SceneFile::Load(path, scene, error));
+  EXPECT_NE(error.find("includes itself"), std::string::npos) << error;
+  EXPECT_TRUE(scene.rootNodes().empty());
+}
+
+TEST_F(SceneFileIncludeTest, AMissingIncludedFileNamesThatFile) {
+  const std::string path = Write("lost.json", R"({"nodes": [ {"include": "gone.json"} ]})");
+  engine::Scene scene("lost", -1);
+  std::string error;
+  EXPECT_FALSE(SceneFile::Load(path, scene, error));
+  EXPECT_NE(error.find("gone.json: cannot be read"), std::string::npos) << error;
+}
+
+}  // namespace
