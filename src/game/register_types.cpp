@@ -26,4 +26,11 @@ void RegisterGameTypes() {
   RegisterScreenTypes();
   engine::RegisterType<Koroutyna>();
   engine::RegisterType<fpsCounter>();
+  RegisterControllerTypes();
+  RegisterPlayTypes();
+  RegisterMenuTypes();
+  RegisterLanguageTypes();
+  RegisterTutorialTypes();
+  RegisterGateTypes();
+  RegisterServiceTypes();
 }

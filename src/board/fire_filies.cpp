@@ -1,0 +1,3 @@
+#include "board/fire_filies.h"
+
+ENGINE_REGISTER(FireFilies, engine::Component) {}

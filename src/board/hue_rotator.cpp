@@ -1,0 +1,3 @@
+#include "board/hue_rotator.h"
+
+ENGINE_REGISTER(HueRotator, engine::Component) {}

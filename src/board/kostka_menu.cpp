@@ -1,0 +1,3 @@
+#include "board/kostka_menu.h"
+
+ENGINE_REGISTER(KostkaMenu, engine::Component) {}

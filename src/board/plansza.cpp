@@ -1,0 +1,3 @@
+#include "board/plansza.h"
+
+ENGINE_REGISTER(Plansza, engine::Component) {}

@@ -1,0 +1,3 @@
+#include "board/pole.h"
+
+ENGINE_REGISTER(Pole, engine::Component) {}

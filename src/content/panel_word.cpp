@@ -1,0 +1,3 @@
+#include "content/panel_word.h"
+
+ENGINE_REGISTER(PanelWord, engine::Component) {}

@@ -1,0 +1,5 @@
+#include "game/tessaro.h"
+
+void Tessaro::Sprawdz() {}
+engine::Routine Tessaro::Sukces() { co_return; }
+void Tessaro::UlozSam() {}

@@ -1,0 +1,5 @@
+#include "screens/log_kwb.h"
+
+ENGINE_REGISTER(LogKWB, engine::Component) {}
+
+void LogKWB::AktywujLog() {}
