@@ -1,6 +1,7 @@
-// tessaro: the desktop player. Loads a scene file and runs it: in a window with OpenGL,
-// or with --headless on the null renderer and headless sound, frame after frame on a fixed
-// step.
+// tessaro: the game on the desktop. Runs the loader scene, which brings the game scene:
+// in a window with OpenGL, or with --headless on the null renderer and headless sound,
+// frame after frame on a fixed step. With --scene it runs one scene file instead, for
+// working on content.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/demo_player.h"
+#include "content/asset_bundle_manager.h"
 #include "game/register_types.h"
+#include "platform/assets/content_folder.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -19,6 +23,7 @@
 #include "platform/core/scene_file.h"
 #include "platform/core/time.h"
 #include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_render_backend.h"
 #include "platform/render/gl/sdl_gl_window.h"
@@ -27,6 +32,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
+#include "platform/store/paths.h"
 
 namespace {
 
@@ -77,6 +83,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!cl->dataDir.empty()) engine::Paths::SetPersistentDataPath(cl->dataDir);
+  if (!cl->cacheDir.empty()) engine::Paths::SetCachePath(cl->cacheDir);
+  if (!cl->contentDir.empty()) engine::ContentFolder::SetRoot(cl->contentDir);
+  const std::filesystem::path content = engine::ContentFolder::Root();
+  if (!AssetBundleManager::LoadServerSettings(content / "settings.json", &error))
+    std::fprintf(stderr, "tessaro: %s\n", error.c_str());
+  if (!cl->server.empty()) {
+    // The address may name the host or the game's folder on it.
+    std::string host = cl->server;
+    if (host.ends_with("/Tessaro")) host.resize(host.size() - 8);
+    AssetBundleManager::SetServerHost(host);
+  }
+
   engine::Debug::SetEchoToStderr(true);
   engine::Random::InitState(
       static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -89,8 +108,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  e.RegisterScene(0, std::filesystem::path(cl->scene).stem().string(),
-                  engine::SceneFile::Builder(cl->scene));
+  if (!cl->scene.empty()) {
+    e.RegisterScene(0, std::filesystem::path(cl->scene).stem().string(),
+                    engine::SceneFile::Builder(cl->scene));
+  } else {
+    // Scene 0 is the loader, scene 1 the game; a restart of the game loads scene 0 again.
+    e.RegisterScene(0, "loader", engine::SceneFile::Builder((content / "scenes/loader.json").string()));
+    e.RegisterScene(1, "game", engine::SceneFile::Builder((content / "scenes/game.json").string()));
+  }
   if (!e.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "tessaro: %s\n", error.c_str());
     return 1;
@@ -113,23 +138,40 @@ int main(int argc, char** argv) {
   int frames = -1;
   if (cl->frames >= 0)
     frames = cl->frames;
-  else if (cl->headless || cl->secondsGiven)
+  else if ((cl->headless && cl->demoStages == 0) || cl->secondsGiven)
     frames = static_cast<int>(cl->seconds / step + 0.5);
   else if (!cl->screenshot.empty())
     frames = 1;
   auto* render = engine::RenderSystem::Current();
 
+  // The demo plays through the scripted input only, as a finger would.
+  std::unique_ptr<DemoPlayer> demo;
+  if (cl->demoStages > 0) {
+    auto& input = engine::InputSystem::UseScripted();
+    DemoPlayer::Options o;
+    o.stages = cl->demoStages;
+    o.language = cl->language;
+    o.screenshotDir = cl->screenshotDir;
+    demo = std::make_unique<DemoPlayer>(e, input, o);
+  }
+
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int i = 0; (frames < 0 || i < frames) && !e.quitRequested(); ++i) {
     if (!cl->screenshot.empty() && i == frames - 1) render->RequestCapture();
+    if (demo) {
+      if (demo->finished()) break;
+      demo->Tick();
+    }
     if (cl->headless) {
       // Without a window there is nothing to wait for: frames run back to back.
       e.Frame(step);
+      if (demo) demo->AfterFrame();
       continue;
     }
     const auto now = Clock::now();
     e.Frame(std::chrono::duration<double>(now - last).count());
+    if (demo) demo->AfterFrame();
     last = now;
     // The application's target frame rate, unless the display's sync paces the frames.
     const int fps = engine::Time::targetFrameRate();
@@ -141,7 +183,11 @@ int main(int argc, char** argv) {
   }
   e.ApplicationQuit();
 
-  int status = 0;
+  int status = demo ? demo->exitCode() : 0;
+  if (demo && !demo->finished()) {
+    std::fprintf(stderr, "tessaro: the demo ended before it was done\n");
+    status = 1;
+  }
   if (!cl->screenshot.empty()) {
     std::unique_ptr<engine::Texture> picture = render->TakeCapture();
     if (!picture) {

@@ -123,6 +123,8 @@ std::optional<fs::path> FolderWithResourcesAbove(fs::path start) {
   std::error_code ec;
   for (fs::path p = start; !p.empty(); p = p.parent_path()) {
     if (fs::is_directory(p / "resources", ec)) return p / "resources";
+    // An installed game: <prefix>/bin/tessaro and <prefix>/share/tessaro/resources.
+    if (fs::is_directory(p / "share/tessaro/resources", ec)) return p / "share/tessaro/resources";
     if (p == p.parent_path()) break;
   }
   return std::nullopt;

@@ -11,8 +11,8 @@
 // mixer's path, '#' and the group's path ("audio/main#Master/SFX").
 //
 // The root is, first found: SetRoot's folder; $TESSARO_RESOURCES_DIR;
-// $TESSARO_SOURCE_DIR/resources; a "resources" folder next to the program or above it;
-// ./resources.
+// $TESSARO_SOURCE_DIR/resources; a "resources" folder next to the program or above it,
+// or share/tessaro/resources above it (an installed game); ./resources.
 //
 // Also here: the clip tables of the game (assets under the 32-bit hash of their names)
 // with the operations that fill, empty and read them.

@@ -1,0 +1,322 @@
+#include "app/demo_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "board/kostka.h"
+#include "board/kostka_menu.h"
+#include "board/pole.h"
+#include "content/panel_word.h"
+#include "game/etap.h"
+#include "game/tessaro.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/time.h"
+#include "platform/input/scripted_input.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screen.h"
+#include "platform/render/texture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "screens/guis.h"
+
+namespace {
+
+// Frames a finger takes to drag a cube to its field: a steady child's swipe of about
+// half a second at 60 frames per second.
+constexpr int kDragFrames = 30;
+// Frames the finger rests on the cube before moving, and frames after letting go.
+constexpr int kGrabFrames = 4;
+constexpr int kSettleFrames = 45;
+
+bool SameLetter(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80) {
+      if (std::tolower(x) != std::tolower(y)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The middle of a screen-overlay element, in screen pixels.
+std::optional<engine::Vector2> MiddleOf(engine::Node& node) {
+  auto* rect = node.GetComponent<engine::RectTransform>();
+  if (!rect) return std::nullopt;
+  const auto corners = rect->GetWorldCorners();
+  engine::Vector2 sum{0, 0};
+  for (const auto& c : corners) sum += engine::Vector2{c.x, c.y};
+  return sum / 4.0f;
+}
+
+}  // namespace
+
+DemoPlayer::DemoPlayer(engine::Engine& engine, engine::ScriptedInput& input, Options options)
+    : engine_(engine), input_(input), options_(std::move(options)) {}
+
+void DemoPlayer::Say(const std::string& line) {
+  std::fprintf(options_.out, "demo: %s\n", line.c_str());
+  std::fflush(options_.out);
+}
+
+void DemoPlayer::Fail(const std::string& reason) {
+  Say("stuck: " + reason);
+  finished_ = true;
+  exitCode_ = 1;
+}
+
+void DemoPlayer::Progress() { lastProgress_ = engine::Time::time(); }
+
+void DemoPlayer::Tick() {
+  if (finished_) return;
+  Watch();
+  if (finished_) return;
+  if (engine::Time::time() - lastProgress_ > options_.stuckAfter) {
+    Tessaro* t = Tessaro::instance();
+    Fail("nothing happened for " + std::to_string(static_cast<int>(options_.stuckAfter)) +
+         " s (location " +
+         std::to_string(t ? static_cast<int>(t->gdzieJestesmy) : -1) + ")");
+    return;
+  }
+  if (!input_.idle()) return;
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return;
+  }
+  Act();
+}
+
+void DemoPlayer::Watch() {
+  Tessaro* t = Tessaro::instance();
+  if (!t) return;
+  const GdzieJestesmy at = t->gdzieJestesmy;
+
+  int unlocked = 0;
+  int lastUnlocked = 0;
+  for (const auto& e : t->etapy)
+    if (e && e->aktywny) {
+      ++unlocked;
+      lastUnlocked = std::max(lastUnlocked, e->etap);
+    }
+
+  if (at != lastLocation_) {
+    Progress();
+    if (at == GdzieJestesmy::MenuKostki && lastLocation_ == GdzieJestesmy::Inicjalizacja) {
+      Say("stage menu shown; stages unlocked: " + std::to_string(unlocked) +
+          ", score: " + std::to_string(t->score));
+      if (unlockedCount_ < 0) unlockedCount_ = unlocked;
+    }
+    if (at == GdzieJestesmy::KostkaMenuNajazd && t->currEtap) {
+      startStage_ = t->currEtap->etap;
+      Say("stage " + std::to_string(startStage_) + " entered");
+    }
+    if (at == GdzieJestesmy::Gra)
+      Say("word heard: \"" + t->wyraz + "\" (" + std::to_string(t->pola.size()) + " fields)");
+    if (at == GdzieJestesmy::Sukces) lastScore_ = t->score;
+    lastLocation_ = at;
+  }
+  // The points land in the score at the end of the success sequence.
+  if (lastScore_ >= 0 && t->score != lastScore_) {
+    const int points = t->score - lastScore_;
+    pointsTotal_ += points;
+    ++wordsDone_;
+    Say("word spelled: \"" + t->wyraz + "\", " + std::to_string(points) + " points");
+    lastScore_ = -1;
+    Progress();
+  }
+  if (unlockedCount_ >= 0 && unlocked > unlockedCount_) {
+    unlockedCount_ = unlocked;
+    ++stagesDone_;
+    Say("stage " + std::to_string(lastUnlocked) + " unlocked");
+    Progress();
+    if (stagesDone_ >= options_.stages) {
+      Say("done: " + std::to_string(stagesDone_) + " stage(s), " + std::to_string(wordsDone_) +
+          " word(s), " + std::to_string(pointsTotal_) + " points, score " +
+          std::to_string(t->score));
+      finished_ = true;
+      exitCode_ = 0;
+    }
+  }
+}
+
+void DemoPlayer::Act() {
+  GUIs* guis = GUIs::instance();
+  if (guis && guis->isActiveGUI("Language")) {
+    if (ChooseLanguage()) Progress();
+    return;
+  }
+  Tessaro* t = Tessaro::instance();
+  if (!t) return;
+  switch (t->gdzieJestesmy) {
+    case GdzieJestesmy::MenuKostki:
+      PlayMenu();
+      break;
+    case GdzieJestesmy::Gra:
+      PlayBoard();
+      break;
+    case GdzieJestesmy::Sukces:
+      if (!tookSuccessPicture_) {
+        tookSuccessPicture_ = true;
+        waitFrames_ = 150;  // into the celebration, with the score panel up
+        RequestPicture("success");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool DemoPlayer::ChooseLanguage() {
+  engine::Node* screen = GUIs::instance()->Get("Language");
+  if (!screen) return false;
+  std::vector<engine::Button*> buttons;
+  for (auto* b : screen->GetComponentsInChildren<engine::Button>())
+    if (b->IsInteractable()) buttons.push_back(b);
+  // A language's button carries its code in its name; the confirmation is named OK.
+  engine::Button* language = nullptr;
+  engine::Button* ok = nullptr;
+  for (auto* b : buttons) {
+    const std::string& name = b->node()->name;
+    if (name.find("OK") != std::string::npos || name.find("Ok") != std::string::npos) {
+      ok = b;
+    } else if (!language && (options_.language.empty() ||
+                             name.find(options_.language) != std::string::npos)) {
+      language = b;
+    }
+  }
+  if (!language && !buttons.empty() && buttons.front() != ok) language = buttons.front();
+  if (!language) return false;
+  if (auto p = MiddleOf(*language->node())) TapScreen(*p);
+  if (ok) {
+    if (auto p = MiddleOf(*ok->node())) TapScreen(*p);
+  }
+  Say("language chosen: " + language->node()->name);
+  waitFrames_ = 60;
+  return true;
+}
+
+std::optional<engine::Vector2> DemoPlayer::ScreenPoint(const engine::Vector3& world,
+                                                       bool board) const {
+  Tessaro* t = Tessaro::instance();
+  if (!t) return std::nullopt;
+  engine::Camera* cam = board ? t->cameraPlansza.get() : t->cameraMenu.get();
+  if (!cam) return std::nullopt;
+  const engine::Vector3 s = cam->WorldToScreenPoint(world);
+  if (s.z <= 0) return std::nullopt;  // behind the camera
+  return engine::Vector2{s.x, s.y};
+}
+
+bool DemoPlayer::PlayMenu() {
+  Tessaro* t = Tessaro::instance();
+  if (!tookMenuPicture_) {
+    tookMenuPicture_ = true;
+    RequestPicture("menu");
+    waitFrames_ = 10;
+    return true;
+  }
+  // The stage to play is the last one unlocked.
+  Etap* target = nullptr;
+  for (const auto& e : t->etapy)
+    if (e && e->aktywny && (!target || e->etap > target->etap)) target = e.get();
+  if (!target || !target->kostkaMenu) {
+    Fail("no unlocked stage cube in the menu");
+    return false;
+  }
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  const auto p = ScreenPoint(target->kostkaMenu->node()->position(), false);
+  const float margin = w * 0.12f;
+  if (p && p->x > margin && p->x < w - margin && p->y > 0 && p->y < h) {
+    TapScreen(*p);
+    waitFrames_ = 30;
+    return true;
+  }
+  // Off screen: swipe the menu towards it (a finger moving left shows what is right).
+  const bool toRight = !p || p->x >= w - margin;
+  const float y = h * 0.5f;
+  const engine::Vector2 from{toRight ? w * 0.7f : w * 0.3f, y};
+  const engine::Vector2 to{toRight ? w * 0.3f : w * 0.7f, y};
+  DragScreen(from, to);
+  waitFrames_ = 60;  // the glide settles
+  return true;
+}
+
+bool DemoPlayer::PlayBoard() {
+  Tessaro* t = Tessaro::instance();
+  if (!tookBoardPicture_) {
+    tookBoardPicture_ = true;
+    RequestPicture("board");
+    waitFrames_ = 10;
+    return true;
+  }
+  // The first field without its right letter, and a free cube that carries it.
+  for (const auto& field : t->pola) {
+    if (!field) continue;
+    if (field->kostka && SameLetter(field->kostka->litera, field->litera)) continue;
+    Kostka* cube = nullptr;
+    for (const auto& k : t->wszystkieKostki) {
+      if (!k || !k->node()->activeInHierarchy()) continue;
+      if (k->pole && SameLetter(k->pole->litera, k->litera)) continue;  // already right
+      if (SameLetter(k->litera, field->litera)) {
+        cube = k.get();
+        break;
+      }
+    }
+    if (!cube) return false;  // the cube may still be falling in
+    const auto from = ScreenPoint(cube->node()->position(), true);
+    const auto to = ScreenPoint(field->node()->position(), true);
+    if (!from || !to) return false;
+    input_.Touch(*from);
+    input_.Hold(kGrabFrames);
+    input_.Drag({*from, *to}, kDragFrames);
+    input_.Hold(kGrabFrames);
+    input_.Release();
+    waitFrames_ = kSettleFrames;
+    return true;
+  }
+  return false;
+}
+
+void DemoPlayer::TapScreen(const engine::Vector2& point) {
+  input_.Touch(point);
+  input_.Hold(2);
+  input_.Release();
+}
+
+void DemoPlayer::DragScreen(const engine::Vector2& from, const engine::Vector2& to) {
+  input_.Touch(from);
+  input_.Drag({from, to}, 20);
+  input_.Release();
+}
+
+void DemoPlayer::RequestPicture(const std::string& name) {
+  if (options_.screenshotDir.empty()) return;
+  auto* render = engine::RenderSystem::Current();
+  if (!render) return;
+  render->RequestCapture();
+  pendingPicture_ = name;
+}
+
+void DemoPlayer::AfterFrame() {
+  if (pendingPicture_.empty()) return;
+  auto* render = engine::RenderSystem::Current();
+  std::unique_ptr<engine::Texture> picture = render ? render->TakeCapture() : nullptr;
+  if (!picture) return;  // drawn at the next frame
+  std::error_code ec;
+  std::filesystem::create_directories(options_.screenshotDir, ec);
+  const auto file = options_.screenshotDir / (pendingPicture_ + ".png");
+  std::string error;
+  if (engine::Graphics::SavePicture(*picture, file.string(), error))
+    Say("picture saved: " + file.string());
+  else
+    Say("picture not saved: " + error);
+  pendingPicture_.clear();
+}

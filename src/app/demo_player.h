@@ -1,0 +1,86 @@
+// The game playing itself: a player that looks at what the game shows (the cameras, the
+// screens, the controller's location) and acts only through scripted touches at screen
+// points, like a finger. It picks a language on a first start, swipes the stage menu to
+// the last unlocked stage, taps its cube, drags the right cubes into the fields word after
+// word, and waits for the next stage to unlock. It prints one line per event a parent
+// would care about and stops with a summary, or with the reason when the game got stuck.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/gdzie_jestesmy.h"
+#include "platform/core/math.h"
+
+namespace engine {
+class Engine;
+class Node;
+class ScriptedInput;
+}  // namespace engine
+
+class Kostka;
+class Pole;
+
+class DemoPlayer {
+ public:
+  struct Options {
+    int stages = 1;                       // stages to finish
+    std::string language;                 // chosen on the chooser; empty: the first shown
+    std::filesystem::path screenshotDir;  // empty: no pictures
+    double stuckAfter = 120;              // game seconds without progress that mean stuck
+    std::FILE* out = stdout;
+  };
+
+  DemoPlayer(engine::Engine& engine, engine::ScriptedInput& input, Options options);
+
+  // Called once per frame before the engine's frame: looks and, when the last gesture has
+  // played out, decides the next one.
+  void Tick();
+  // Called after the engine's frame: stores a requested picture.
+  void AfterFrame();
+
+  bool finished() const { return finished_; }
+  // 0 when every stage asked for was finished, else non-zero.
+  int exitCode() const { return exitCode_; }
+
+ private:
+  void Say(const std::string& line);
+  void Fail(const std::string& reason);
+  void Progress();
+  void Watch();
+  void Act();
+  bool ChooseLanguage();
+  bool PlayMenu();
+  bool PlayBoard();
+  void TapScreen(const engine::Vector2& point);
+  void DragScreen(const engine::Vector2& from, const engine::Vector2& to);
+  void RequestPicture(const std::string& name);
+  std::optional<engine::Vector2> ScreenPoint(const engine::Vector3& world, bool board) const;
+
+  engine::Engine& engine_;
+  engine::ScriptedInput& input_;
+  Options options_;
+
+  bool finished_ = false;
+  int exitCode_ = 0;
+  double lastProgress_ = 0;
+  int waitFrames_ = 0;  // frames to let the game react before the next gesture
+
+  // What was seen last frame, to notice changes.
+  GdzieJestesmy lastLocation_ = GdzieJestesmy::Inicjalizacja;
+  int lastScore_ = -1;
+  int unlockedCount_ = -1;
+  int stagesDone_ = 0;
+  int wordsDone_ = 0;
+  int pointsTotal_ = 0;
+  int startStage_ = 0;  // the stage the demo entered last
+
+  bool tookMenuPicture_ = false;
+  bool tookBoardPicture_ = false;
+  bool tookSuccessPicture_ = false;
+  std::string pendingPicture_;
+  int pictureCountdown_ = 0;
+};
