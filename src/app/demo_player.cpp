@@ -83,8 +83,7 @@ void DemoPlayer::Tick() {
   if (engine::Time::time() - lastProgress_ > options_.stuckAfter) {
     Tessaro* t = Tessaro::instance();
     Fail("nothing happened for " + std::to_string(static_cast<int>(options_.stuckAfter)) +
-         " s (location " +
-         std::to_string(t ? static_cast<int>(t->gdzieJestesmy) : -1) + ")");
+         " s (location " + std::to_string(t ? static_cast<int>(t->gdzieJestesmy) : -1) + ")");
     return;
   }
   if (!input_.idle()) return;
@@ -188,8 +187,8 @@ bool DemoPlayer::ChooseLanguage() {
     const std::string& name = b->node()->name;
     if (name.find("OK") != std::string::npos || name.find("Ok") != std::string::npos) {
       ok = b;
-    } else if (!language && (options_.language.empty() ||
-                             name.find(options_.language) != std::string::npos)) {
+    } else if (!language &&
+               (options_.language.empty() || name.find(options_.language) != std::string::npos)) {
       language = b;
     }
   }

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
                     engine::SceneFile::Builder(cl->scene));
   } else {
     // Scene 0 is the loader, scene 1 the game; a restart of the game loads scene 0 again.
-    e.RegisterScene(0, "loader", engine::SceneFile::Builder((content / "scenes/loader.json").string()));
+    e.RegisterScene(0, "loader",
+                    engine::SceneFile::Builder((content / "scenes/loader.json").string()));
     e.RegisterScene(1, "game", engine::SceneFile::Builder((content / "scenes/game.json").string()));
   }
   if (!e.LoadSceneNow(0, &error)) {

@@ -26,39 +26,47 @@ TEST_P(GoodCommandLine, IsTakenAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodCommandLine,
-    ::testing::Values(
-        GoodCase{"Nothing", {}, [](const CommandLine& c) {
-                   EXPECT_EQ(c.demoStages, 0);
-                   EXPECT_FALSE(c.headless);
-                   EXPECT_TRUE(c.scene.empty());
-                   EXPECT_EQ(c.width, 1280);
-                   EXPECT_EQ(c.height, 720);
-                 }},
-        GoodCase{"DemoWithoutCountPlaysOneStage", {"--demo", "--headless"},
-                 [](const CommandLine& c) {
-                   EXPECT_EQ(c.demoStages, 1);
-                   EXPECT_TRUE(c.headless);
-                 }},
-        GoodCase{"DemoWithCount", {"--demo", "3"},
-                 [](const CommandLine& c) { EXPECT_EQ(c.demoStages, 3); }},
-        GoodCase{"Window", {"--window", "1600x900"},
-                 [](const CommandLine& c) {
-                   EXPECT_EQ(c.width, 1600);
-                   EXPECT_EQ(c.height, 900);
-                 }},
-        GoodCase{"ServerLosesTrailingSlashes", {"--server", "https://127.0.0.1:8443//"},
-                 [](const CommandLine& c) { EXPECT_EQ(c.server, "https://127.0.0.1:8443"); }},
-        GoodCase{"LanguageInCapitals", {"--language", "pl"},
-                 [](const CommandLine& c) { EXPECT_EQ(c.language, "PL"); }},
-        GoodCase{"Folders",
-                 {"--data-dir", "/d", "--cache-dir", "/c", "--screenshot-dir", "/s",
-                  "--content-dir", "/k"},
-                 [](const CommandLine& c) {
-                   EXPECT_EQ(c.dataDir, "/d");
-                   EXPECT_EQ(c.cacheDir, "/c");
-                   EXPECT_EQ(c.screenshotDir, "/s");
-                   EXPECT_EQ(c.contentDir, "/k");
-                 }}),
+    ::testing::Values(GoodCase{"Nothing",
+                               {},
+                               [](const CommandLine& c) {
+                                 EXPECT_EQ(c.demoStages, 0);
+                                 EXPECT_FALSE(c.headless);
+                                 EXPECT_TRUE(c.scene.empty());
+                                 EXPECT_EQ(c.width, 1280);
+                                 EXPECT_EQ(c.height, 720);
+                               }},
+                      GoodCase{"DemoWithoutCountPlaysOneStage",
+                               {"--demo", "--headless"},
+                               [](const CommandLine& c) {
+                                 EXPECT_EQ(c.demoStages, 1);
+                                 EXPECT_TRUE(c.headless);
+                               }},
+                      GoodCase{"DemoWithCount",
+                               {"--demo", "3"},
+                               [](const CommandLine& c) { EXPECT_EQ(c.demoStages, 3); }},
+                      GoodCase{"Window",
+                               {"--window", "1600x900"},
+                               [](const CommandLine& c) {
+                                 EXPECT_EQ(c.width, 1600);
+                                 EXPECT_EQ(c.height, 900);
+                               }},
+                      GoodCase{"ServerLosesTrailingSlashes",
+                               {"--server", "https://127.0.0.1:8443//"},
+                               [](const CommandLine& c) {
+                                 EXPECT_EQ(c.server, "https://127.0.0.1:8443");
+                               }},
+                      GoodCase{"LanguageInCapitals",
+                               {"--language", "pl"},
+                               [](const CommandLine& c) { EXPECT_EQ(c.language, "PL"); }},
+                      GoodCase{"Folders",
+                               {"--data-dir", "/d", "--cache-dir", "/c", "--screenshot-dir", "/s",
+                                "--content-dir", "/k"},
+                               [](const CommandLine& c) {
+                                 EXPECT_EQ(c.dataDir, "/d");
+                                 EXPECT_EQ(c.cacheDir, "/c");
+                                 EXPECT_EQ(c.screenshotDir, "/s");
+                                 EXPECT_EQ(c.contentDir, "/k");
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {

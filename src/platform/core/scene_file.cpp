@@ -241,7 +241,8 @@ bool ExpandIncludes(json& nodes, const std::filesystem::path& dir, std::vector<s
       return false;
     }
     chain.push_back(file);
-    bool ok = ExpandIncludes(part["nodes"], std::filesystem::path(file).parent_path(), chain, error);
+    bool ok =
+        ExpandIncludes(part["nodes"], std::filesystem::path(file).parent_path(), chain, error);
     chain.pop_back();
     if (!ok) return false;
     for (json& n : part["nodes"]) out.push_back(std::move(n));

@@ -163,6 +163,15 @@ void SdlInput::Translate(const SDL_Event& e, InputEvents& out) {
       }
       break;
     case SDL_WINDOWEVENT:
+      // On the desktop a minimised window is the game in the background: it saves then,
+      // and reloads what it let go when the window comes back.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+        minimised_ = true;
+        if (Engine* en = Engine::TryGet()) en->ApplicationPause(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+        minimised_ = false;
+        if (Engine* en = Engine::TryGet()) en->ApplicationPause(false);
+      }
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {
           int pw = 0, ph = 0;

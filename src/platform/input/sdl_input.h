@@ -40,6 +40,7 @@ class SdlInput : public InputBackend {
   void* gyroSensor_ = nullptr;  // SDL_Sensor*
   Gyroscope gyro_;
   bool touchSeen_ = false;
+  bool minimised_ = false;  // told the engine it went to the background
   std::map<std::uint64_t, EventHook> hooks_;
   std::uint64_t nextHook_ = 1;
 };

@@ -283,7 +283,8 @@ TEST_F(SceneFileIncludeTest, IncludedNodesTakeTheirPlaceAndReferencesCrossFiles)
 
 TEST_F(SceneFileIncludeTest, AFileThatIncludesItselfIsAnError) {
   Write("loop_a.json", R"({"nodes": [ {"include": "loop_b.json"} ]})");
-  Write("loop_b.json", R"({"nodes": [ {"name": "B", "children": [ {"include": "loop_a.json"} ]} ]})");
+  Write("loop_b.json",
+        R"({"nodes": [ {"name": "B", "children": [ {"include": "loop_a.json"} ]} ]})");
   const std::string path = Write("loop_main.json", R"({"nodes": [ {"include": "loop_a.json"} ]})");
   engine::Scene scene("loop", -1);
   std::string error;

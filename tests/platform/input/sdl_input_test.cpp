@@ -5,6 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/node.h"
+#include "platform/core/type_info.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/render/screen.h"
@@ -16,6 +21,17 @@ using engine::TouchPhase;
 using engine::Vector2;
 
 namespace {
+
+// Hears the application going to and coming back from the background.
+class PauseListener : public engine::Component {
+  ENGINE_COMPONENT(PauseListener)
+
+ public:
+  std::vector<bool> heard;
+  void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+ENGINE_REGISTER(PauseListener, engine::Component) {}
 
 struct SdlInputTest : ::testing::Test {
   test::TestWorld world;
@@ -134,6 +150,24 @@ TEST_F(SdlInputTest, HooksSeeEveryEventFirst) {
   PushKey(SDL_KEYDOWN, SDLK_SPACE);
   world.RunFrames(1);
   EXPECT_EQ(seen, 1);
+}
+
+TEST_F(SdlInputTest, AMinimisedWindowIsTheGameInTheBackgroundOnceUntilItComesBack) {
+  auto* listener = engine::Node::Create("Listener")->AddComponent<PauseListener>();
+  const auto push = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  push(SDL_WINDOWEVENT_MINIMIZED);
+  push(SDL_WINDOWEVENT_MINIMIZED);  // said twice by some window managers
+  world.RunFrames(1);
+  EXPECT_EQ(listener->heard, (std::vector<bool>{true}));
+  push(SDL_WINDOWEVENT_RESTORED);
+  push(SDL_WINDOWEVENT_RESTORED);  // also sent after un-maximising: not a return
+  world.RunFrames(1);
+  EXPECT_EQ(listener->heard, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
