@@ -34,5 +34,9 @@ function(tessaro_test name)
   # Exported symbols give the log's stack traces function names.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TESSARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # TESSARO_CONTENT_DIR: the generated content (bundles, resources, server folder) of this
+  # build tree, for the tests that play the game on its real content; scripts/test makes it
+  # before it runs the tests.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "TESSARO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSARO_CONTENT_DIR=${CMAKE_BINARY_DIR}/content")
 endfunction()
