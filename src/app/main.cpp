@@ -15,6 +15,7 @@
 #include "app/demo_player.h"
 #include "content/asset_bundle_manager.h"
 #include "game/register_types.h"
+#include "game/tessaro.h"
 #include "platform/assets/content_folder.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
     if (host.ends_with("/Tessaro")) host.resize(host.size() - 8);
     AssetBundleManager::SetServerHost(host);
   }
+  // The controller keeps the addresses as its settings; they are set, so it reads no file.
+  Tessaro::myServerAndroid = AssetBundleManager::MyServerAndroid();
+  Tessaro::myServerIOS = AssetBundleManager::MyServerIOS();
 
   engine::Debug::SetEchoToStderr(true);
   engine::Random::InitState(

@@ -46,6 +46,7 @@ class LangShopSettings;
 class LogKWB;
 class Plansza;
 class Pole;
+class TessaroSettingsHost;
 class fpsCounter;
 struct AudioSourceKWB;
 
@@ -130,6 +131,13 @@ class Tessaro : public engine::Component {
   engine::Routine GoToBackrgound();
   engine::Routine ReturnFromBackrgound();
   void TrybDebugowania();
+  // Takes the content server's addresses from data/settings.json unless they are set.
+  static void LoadStaticSettings();
+  // Moves the star burst onto `at` (its position, rotation and scale) and returns it;
+  // none when the scene has no star burst.
+  Gwiazdki* UstawGwiazdki(engine::Node* at);
+  // What the screens read from the controller (settings, counts); installed at creation.
+  std::shared_ptr<TessaroSettingsHost> screensHost;
 
   // --- stages (tessaro_stages.cpp) ---
   engine::Routine NowyEtap(engine::Ref<Etap> etap);
@@ -150,6 +158,14 @@ class Tessaro : public engine::Component {
   void Lektor(std::string_view text);
   float DlugoscFrazy();
   void NextWord();
+  // The layer of the cubes and fields of the word ("plansza").
+  static constexpr int kLayerPlansza = 8;
+  // Seconds until the game solves a word by itself, and again between later tries.
+  static constexpr float kUlozSamPo = 300;
+  // A letter or text in capitals or small letters, by the language's two alphabets
+  // (the n-th capital pairs with the n-th small letter), plain ASCII beyond them.
+  std::string NaDuze(std::string_view text) const;
+  std::string NaMale(std::string_view text) const;
 
   // --- word check (tessaro_word_check.cpp) ---
   void Sprawdz();
@@ -174,6 +190,12 @@ class Tessaro : public engine::Component {
   engine::Texture* GetTexture(std::string_view name);
   engine::Sprite* GetSprite(std::string_view name);
   void LoadObraz(std::string_view key);
+  void AssetBundleOnComplete(engine::AssetBundle* bundle);
+  void AssetBundleOnFailed();
+  // For controls bound in the content; the game itself does not call them.
+  void ReloadMainAssetBundles();
+  void DestroyLettersSprites();
+  void DeleteAssetBundles();
 
   // --- life cycle ---
   void Awake() override;

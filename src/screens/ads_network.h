@@ -12,7 +12,9 @@ class AdsNetwork : public engine::Component, public engine::AdsListener {
   ENGINE_COMPONENT(AdsNetwork)
 
  public:
-  std::string gameID;  // the game's identifier at the ads service (content settings)
+  // The game's identifier at the ads service; left empty in the content, it and testMode
+  // come from data/settings.json ("adsGameId", "adsTestMode").
+  std::string gameID;
   bool testMode = true;
 
   void Start() override;

@@ -22,6 +22,11 @@ class GUI_Menu : public GUIplansza {
   engine::Ref<engine::Image> imageTytul;  // filled by the language switch
   engine::Ref<engine::Text> textVersion;
 
+  // The links behind the parental gate (link_routines.cpp).
+  engine::Routine LikeCor() override;
+  engine::Routine RateCor() override;
+  engine::Routine ShareCor() override;
+
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -56,6 +56,8 @@ class GUI_Options : public GUIplansza {
   void VoiceOverOn();
   void VoiceOverOff();
   void ShowRestartPopup();
+  // The developer page behind the parental gate (link_routines.cpp).
+  engine::Routine MoreGamesCor() override;
 
   void OnEnable() override;
 

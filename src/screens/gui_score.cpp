@@ -98,7 +98,7 @@ void GUI_Score::ZapalKolejnyGoldbox() {
       if (textGoldBoxes) textGoldBoxes->text = std::to_string(counts->GoldBoxesScore());
     }
     // Stored at once, box by box; the game saves the store later.
-    Prefs::SetInt(Prefs::GoldBoxes, Prefs::GetInt(Prefs::GoldBoxes) + 1);
+    Prefs::AddInt(Prefs::GoldBoxes, 1);
     return;
   }
 }

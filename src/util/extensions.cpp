@@ -10,14 +10,17 @@
 #include <stdexcept>
 
 #include "platform/core/component.h"
+#include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/circle_collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/services/device_info.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/utf8.h"
@@ -501,4 +504,42 @@ std::string Extensions::GetUniqueIdentifier(const engine::Object* o) {
   const long long ticks =
       kEpochTicks + unixTicks + static_cast<long long>(local.tm_gmtoff) * 10000000LL;
   return std::to_string(ticks) + std::to_string(o->GetInstanceID());
+}
+
+// --- device ---
+
+std::string Extensions::GetSystemInfo() {
+  using engine::DeviceInfo;
+  using engine::ToString;
+  const engine::GraphicsInfo g = DeviceInfo::graphics();
+  const bool touch = engine::Input::touchSupported() || DeviceInfo::supportsTouch();
+  std::string s;
+  s += "\n[system info]" + DeviceInfo::deviceModel();
+  s += "\n[type]" + DeviceInfo::deviceType();
+  s += "\n[os version]" + DeviceInfo::operatingSystem();
+  s += "\n[system memory size]" + ToString(DeviceInfo::systemMemoryMegabytes());
+  s += "\n[graphic device name]" + g.deviceName + " (version " + g.version + ")";
+  s += "\n[graphic memory size]" + ToString(g.memoryMegabytes);
+  s += "\n[graphic max texSize]" + ToString(g.maxTextureSize);
+  s += "\n[graphic shader level]" + ToString(g.shaderLevel);
+  s += "\n[support compute shader]" + ToString(g.computeShaders);
+  s += "\n[support gyro]" + ToString(DeviceInfo::supportsGyroscope());
+  s += "\n[support accelero]" + ToString(DeviceInfo::supportsAccelerometer());
+  s += "\n[processor count]" + ToString(DeviceInfo::processorCount());
+  s += "\n[processor type]" + DeviceInfo::processorType();
+  s += "\n[support 3d texture]" + ToString(g.texture3D);
+  s += "\n[support shadow]" + ToString(g.shadows);
+  s += "\n[platform] " + DeviceInfo::platformName();
+  s += "\n[screen size] " + ToString(engine::Screen::width()) + " x " +
+       ToString(engine::Screen::height());
+  std::vector<engine::DisplayMode> modes = DeviceInfo::resolutions();
+  // Without a display the game's own screen is the one resolution there is.
+  if (modes.empty()) modes.push_back({engine::Screen::width(), engine::Screen::height(), 0});
+  s += "\n[supported resolutions] x" + ToString(static_cast<int>(modes.size()));
+  for (const engine::DisplayMode& m : modes)
+    s += "\n  L " + ToString(m.width) + "x" + ToString(m.height) + " hz " + ToString(m.refreshRate);
+  s += "\n[screen pixel density dpi] " + ToString(engine::Screen::dpi());
+  s += "\n[input:touch support] " + ToString(touch);
+  s += "\n[input:multi touch enabled] " + ToString(touch);
+  return s;
 }

@@ -147,6 +147,12 @@ class Extensions {
   // instance number.
   static std::string GetUniqueIdentifier(const engine::Object* o);
 
+  // --- device ---
+  // The device report written to the log at start and shown on the about screen: model,
+  // system, memory, graphics driver, processors, sensors, screen and input, each after a
+  // "[label]" on its own line. Headless runs report a null graphics device and no display.
+  static std::string GetSystemInfo();
+
  private:
   static engine::Routine DelayedCall(std::function<void()> f, float delay);
 };

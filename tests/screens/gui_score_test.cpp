@@ -136,6 +136,9 @@ TEST_F(ScoreFixture, OneBoxPerLetterUpToTwentyWithoutTheRowShifting) {
     SCOPED_TRACE(c.name);
     counts.word = c.word;
     const int boxesBefore = counts.goldBoxes;
+    // A counter stored before: on a fresh install it is missing and stays so until the
+    // game saves it.
+    Prefs::SetInt(Prefs::GoldBoxes, Prefs::GetInt(Prefs::GoldBoxes));
     const int storedBefore = Prefs::GetInt(Prefs::GoldBoxes);
     score->PrzygotujGoldBoxy();
     EXPECT_EQ(LitBoxes(), c.boxes);

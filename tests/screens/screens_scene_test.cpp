@@ -50,9 +50,12 @@ class ScreensScene : public ::testing::Test {
   GUIs* guis = nullptr;
 };
 
-TEST_F(ScreensScene, RegistersEverySixScreensHiddenInOrder) {
-  const std::vector<std::string> names = {"Score", "Options",       "Logo",
-                                          "About", "Restart Popup", "Menu"};
+TEST_F(ScreensScene, RegistersEveryScreenHiddenInOrder) {
+  // The order of the content: Back closes the last active screen of this list first.
+  const std::vector<std::string> names = {
+      "Score",       "Options",   "Logo",  "About",        "Restart Popup", "Menu",
+      "Black",       "Vignette",  "Game",  "Language",     "No Internet",   "Tutorial1",
+      "MyAd",        "ParentalGate", "Share", "KWB Debugger"};
   ASSERT_EQ(guis->guis.size(), names.size());
   ASSERT_EQ(guis->hashNames.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -213,7 +213,7 @@ void CheckButtons(const Language& lang, ProblemList& p) {
     const auto& b = lang.buttons[i];
     const std::string e = "buttons[" + std::to_string(i) + "] " + Quote(b.text);
     if (b.text.empty() || b.text[0] != '/')
-      p.Error(lang.file, e, "\"text\" must be a scene path (\"/GUIs/...\")");
+      p.Error(lang.file, e, "\"text\" must be a scene path (\"/Canvas/GUIs/...\")");
     if (b.localizedText.empty()) p.Error(lang.file, e, "\"localizedText\" is empty");
     if (b.fontSize <= 0) p.Error(lang.file, e, "\"fontSize\" must be above 0");
   }
@@ -646,6 +646,14 @@ void CheckServer(const ContentData& data, const fs::path& content, ProblemList& 
     if (lines.size() < 6 || lines[1].rfind("CRC: ", 0) != 0 ||
         lines[5].find("Hash: ") == std::string::npos)
       p.Error(rel + ".manifest", "", "is missing or has no CRC and Hash lines");
+  }
+  // The advert's video is fetched from the server by the name in "urlVideoAd".
+  for (const auto& lang : data.languages) {
+    const std::string name = lang.Text("urlVideoAd");
+    const fs::path file = content / "server" / name;
+    if (name.empty() || name.find('/') != std::string::npos || !fs::is_regular_file(file))
+      p.Error(lang.file, lang.code,
+              "urlVideoAd \"" + name + "\" names no video on the content server");
   }
 }
 

@@ -28,6 +28,9 @@ using Job = JobRunner::Job;
 namespace {
 
 constexpr int kFlagWidth = 256, kFlagHeight = 192;
+// The studio that makes the game, on the loader's company board.
+constexpr const char* kStudioName = "KOSTKI";
+constexpr const char* kStudioLine = "studio";
 constexpr double kVideoSeconds = 6.0;
 
 std::string Lower(std::string s) {
@@ -238,6 +241,15 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
       return SvgRenderer::RenderFile(svg, flag, kFlagWidth, kFlagHeight, error);
     });
   }
+  {
+    // The studio's logo for the loader's company board.
+    const fs::path logo = resources / "LogoStudio.png";
+    ContentHash key = lookKey;
+    key.Add("studio logo").Add(kStudioName).Add(kStudioLine);
+    add(make, "studio logo", key, {logo}, [&, logo](std::string& error) {
+      return TitlePainter::PaintStudioLogo(data, kStudioName, kStudioLine, logo, error);
+    });
+  }
   for (const std::string code : {"PL", "EN"}) {
     const auto& texts = data.titleTexts.at(code);
     const fs::path still = resources / ("Vobo-still-" + code + ".png");
@@ -278,10 +290,12 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
     const fs::path still = resources / ("Vobo-still-" + code + ".png");
     const fs::path jingle = resources / ("audio/zintaro-" + code + ".wav");
     const fs::path mp4 = resources / ("video/Vobo-" + code + ".mp4");
+    // The same file on the content server, where each language's "urlVideoAd" names it.
+    const fs::path served = server / ("Vobo-" + code + ".mp4");
     ContentHash key = base;
     key.Add("video").AddFile(still).AddFile(jingle).Add(
         static_cast<std::int64_t>(kVideoSeconds * 1000));
-    add(video, "video " + code, key, {mp4}, [still, jingle, mp4](std::string& error) {
+    add(video, "video " + code, key, {mp4, served}, [still, jingle, mp4, served](std::string& error) {
       const int frames = static_cast<int>(kVideoSeconds * 25);
       // One thread and the bit-exact flags keep the file the same from run to run.
       const std::vector<std::string> argv = {
@@ -334,8 +348,13 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
           "+faststart",
           mp4.string()};
       const auto r = ProcessRunner::Run(argv);
-      if (!r.ok()) error = ProcessRunner::Describe(argv) + " failed: " + r.output;
-      return r.ok();
+      if (!r.ok()) {
+        error = ProcessRunner::Describe(argv) + " failed: " + r.output;
+        return false;
+      }
+      std::error_code made;
+      fs::create_directories(served.parent_path(), made);
+      return CopyFile(mp4, served, error);
     });
   }
   if (ok) ok = runner.Run(std::move(video), "video");
@@ -344,6 +363,8 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
 
   // Packing: one bundle per folder, rebuilt when any of its files changed.
   std::set<fs::path> packed;
+  for (const std::string code : {"PL", "EN"})
+    packed.insert((server / ("Vobo-" + code + ".mp4")).lexically_normal());
   bool packedAll = true;
   if (ok && !o.bundleTool.empty() && fs::exists(o.bundleTool)) {
     const std::string toolHash = ContentHash::OfFile(o.bundleTool);

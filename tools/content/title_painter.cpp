@@ -90,6 +90,32 @@ bool TitlePainter::PaintTitle(const ContentData& data, const std::string& subtit
   return img.WritePng(out, error);
 }
 
+bool TitlePainter::PaintStudioLogo(const ContentData& data, const std::string& name,
+                                   const std::string& line, const fs::path& out,
+                                   std::string& error) {
+  const int W = 512, H = 512;
+  Image img(W, H);
+  // A sunny badge with a soft rim, transparent around it.
+  const Color inner{1.0f, 0.87f, 0.35f, 1}, outer{1.0f, 0.62f, 0.3f, 1};
+  const float cx = W / 2.0f, cy = H / 2.0f, r = 236;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      img.Blend(x, y, inner.Mix(outer, Clamp01(d / r)), Clamp01(r - d));
+    }
+  }
+  const std::u32string word = Utf8::Decode(name);
+  const int n = std::max<int>(1, static_cast<int>(word.size()));
+  const int gap = 6;
+  const int tile = std::min(110, (W - 90 - gap * (n - 1)) / n);
+  const int x0 = (W - (tile * n + gap * (n - 1))) / 2;
+  if (!DrawTiles(img, data, word, x0, 170, tile, gap, error)) return false;
+  if (!DrawText(img, data, line, 110, 320, W - 220, 70, {1, 1, 1, 1}, {0.55f, 0.25f, 0.1f, 1}, 5,
+                error))
+    return false;
+  return img.WritePng(out, error);
+}
+
 bool TitlePainter::PaintAdvertStill(const ContentData& data, const ContentData::TitleTexts& texts,
                                     const fs::path& work, const fs::path& out, std::string& error) {
   const int W = 1024, H = 576;

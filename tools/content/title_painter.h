@@ -17,6 +17,11 @@ class TitlePainter {
   // 1024 x 512, transparent around the tiles and the subtitle.
   static bool PaintTitle(const ContentData& data, const std::string& subtitle,
                          const std::filesystem::path& out, std::string& error);
+  // 512 x 512: the studio's logo on the loader's company board, the word `name` in letter
+  // tiles on a round badge over `line`.
+  static bool PaintStudioLogo(const ContentData& data, const std::string& name,
+                              const std::string& line, const std::filesystem::path& out,
+                              std::string& error);
   // 1024 x 576: the advert's name and line over a sky with a few pictures from the emoji set.
   static bool PaintAdvertStill(const ContentData& data, const ContentData::TitleTexts& texts,
                                const std::filesystem::path& work, const std::filesystem::path& out,

@@ -7,13 +7,13 @@
 
 namespace {
 
-// The in-house advert screen waits for "prepared" before it plays; with no decoder in
-// this build, preparing must fail loudly, never pretend to succeed.
+// The in-house advert screen waits for "prepared" before it plays; a video that cannot be
+// opened must fail loudly, never pretend to succeed.
 TEST(VideoPlayers, PreparingReportsFailureOnTheNextFrameAndNeverSuccess) {
   test::TestWorld world;
   world.NewScene();
   auto* video = engine::Node::Create("MyAd")->AddComponent<engine::VideoPlayer>();
-  video->url = "https://example.org/vobo.mp4";
+  video->url = (world.dataDir() / "vobo.mp4").string();  // not there
   int prepared = 0;
   std::vector<std::string> errors;
   video->OnPrepareCompleted([&](engine::VideoPlayer&) { ++prepared; });

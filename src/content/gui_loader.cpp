@@ -1,0 +1,272 @@
+// The loader: company board, title or first-start slide show, jingle, the main bundles
+// with a progress bar, then the game scene.
+#include "content/gui_loader.h"
+
+#include <algorithm>
+
+#include "content/asset_bundle_manager.h"
+#include "content/language_controller.h"
+#include "game/prefs.h"
+#include "game/tessaro.h"
+#include "game/tessaro_settings_host.h"
+#include "platform/assets/bundle_cache.h"
+#include "platform/assets/resources.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/net/reachability.h"
+#include "platform/tween/tween.h"
+#include "screens/log_controller.h"
+
+ENGINE_REGISTER(GUI_Loader, engine::Component) {
+  ENGINE_FIELD(planszaVantor);
+  ENGINE_FIELD(planszaLoader);
+  ENGINE_FIELD(obrazekTytulowy);
+  ENGINE_FIELD(slideShow);
+  ENGINE_FIELD(progressBar);
+  ENGINE_FIELD(forgroundBlack);
+  ENGINE_FIELD(text);
+  ENGINE_FIELD(steps);
+  ENGINE_FIELD(titles);
+  ENGINE_FIELD(spriteLogo);
+  ENGINE_FIELD(fadeSeconds);
+}
+
+namespace {
+
+std::string ServerBase() {
+  return Tessaro::myServerAndroid.empty() ? AssetBundleManager::MyServerAndroid()
+                                          : Tessaro::myServerAndroid;
+}
+
+void Show(const engine::Ref<engine::Node>& n, bool show) {
+  if (n) n->SetActive(show);
+}
+
+template <typename T>
+void Show(const engine::Ref<T>& c, bool show) {
+  if (c) c->node()->SetActive(show);
+}
+
+}  // namespace
+
+void GUI_Loader::Awake() {
+  isAwaking = true;
+  LogController* lc = LogController::instance();
+  engine::Debug::Log(
+      "LogController Start: " + (lc ? lc->node()->name + " (LogController)" : std::string("null")),
+      node());
+  engine::Debug::Log("Loader Awake()" + std::string(110, '_'), node());
+  engine::Debug::Log(std::string("Version: ") + TessaroSettingsHost::kAppVersion, node());
+  engine::Debug::Log(std::string("Engine: ") + TessaroSettingsHost::kEngineVersion, node());
+  engine::Debug::Log(TessaroSettingsHost(nullptr).DeviceReport(), node());
+}
+
+void GUI_Loader::Start() {
+  isAwaking = false;
+  Begin();
+}
+
+void GUI_Loader::Begin() {
+  if (text) text->text.clear();
+  noInternet = false;
+  isFreshStart = false;
+
+  const std::optional<std::string> lang = Prefs::GetString(Prefs::Lang);
+  engine::Debug::Log("Prefs.Lang.GetString()=" + lang.value_or(""), node());
+  if (!lang || lang->empty()) {
+    if (engine::Reachability::InternetReachability() == engine::NetworkReachability::NotReachable) {
+      if (text) text->text = kNoInternet;
+      noInternet = true;
+      return;
+    }
+    if (slideShow) slideShow->sprite = spriteLogo;
+    Show(obrazekTytulowy, false);
+    Show(slideShow, true);
+    // A first start begins with nothing cached.
+    engine::BundleCache::ClearCache();
+    isFreshStart = true;
+  } else {
+    engine::Sprite* tytul = nullptr;
+    for (const auto& t : titles)
+      if (t && t->name == LanguageController::kTitlePrefix + *lang) {
+        tytul = t.get();
+        break;
+      }
+    if (!tytul) engine::Debug::LogError("tytulLogo = NULL", node());
+    if (obrazekTytulowy) obrazekTytulowy->sprite = tytul;
+    Show(obrazekTytulowy, true);
+    Show(slideShow, false);
+  }
+
+  myServer = ServerBase();
+  if (forgroundBlack) {
+    // The black lies over the boards and fades off them.
+    forgroundBlack->node()->SetActive(true);
+    forgroundBlack->color.a = 1;
+    engine::Tween::Cancel(forgroundBlack.get());
+    engine::Tween::Value(forgroundBlack.get(), 1.f, 0.f, fadeSeconds,
+                         [black = forgroundBlack](float a) {
+                           if (black) black->color.a = a;
+                         })
+        .OnComplete([black = forgroundBlack] {
+          if (black) black->node()->SetActive(false);
+        });
+  }
+  if (!Prefs::GetBool(Prefs::ChangingLanguage)) Show(planszaVantor, true);
+  Show(planszaLoader, false);
+  steps = 5;
+  StopCoroutine("LoadGameScene");
+  StopCoroutine("ObrazkiSlideShow");
+  StartCoroutine("LoadGameScene", LoadGameScene());
+}
+
+engine::Routine GUI_Loader::LoadGameScene() {
+  curStep = 0;
+  const bool changing = Prefs::GetBool(Prefs::ChangingLanguage);
+  if (!changing) co_await engine::WaitSeconds(kCompanyBoardSeconds);
+
+  Show(planszaVantor, false);
+  Show(planszaLoader, true);
+  clipLength = 0;
+  const std::optional<std::string> lang = Prefs::GetString(Prefs::Lang);
+  if (lang) {
+    engine::ResourceResult<engine::AudioClip> clip =
+        engine::Resources::TryLoad<engine::AudioClip>("audio/zintaro-" + *lang);
+    auto* source = planszaLoader ? planszaLoader->GetComponent<engine::AudioSource>() : nullptr;
+    if (clip && source) {
+      source->clip = clip.asset;
+      source->Play();
+    }
+    if (clip) clipLength = clip.asset->length();
+  }
+  clipLength = std::max(clipLength, kMinClipLength);
+
+  // A retry after a failure keeps the scene load that is already under way.
+  if (!asyncLoad) {
+    asyncLoad = engine::Engine::Get().LoadSceneAsync(kGameScene);
+    asyncLoad->allowSceneActivation = false;
+  }
+  time = engine::Time::time();
+  if (progressBar) progressBar->SetValue(0);
+  co_await engine::WaitSeconds(1);
+
+  auto bar = [this] { return progressBar ? progressBar->value() : 0.f; };
+  const float n = static_cast<float>(steps);
+  while (asyncLoad->progress < 0.9f) {
+    AnimateBar(bar(), asyncLoad->progress / n, 0.3f);
+    co_await engine::NextFrame();
+  }
+
+  if (!changing) {
+    AssetBundleManager* manager = AssetBundleManager::instance();
+    engine::Ref<GUI_Loader> self(this);
+    auto failed = [self] {
+      if (self) self->ObrazkiOnFailed();
+    };
+    for (const char* name : {"sprites", "obrazki", "textures"}) {
+      ++curStep;
+      const bool textures = std::string_view(name) == "textures";
+      if (textures && isFreshStart) StartCoroutine("ObrazkiSlideShow", ObrazkiSlideShow());
+      std::shared_ptr<AssetConfig> record;
+      auto known = manager->m_configs.find(name);
+      if (retry_ && known != manager->m_configs.end() && known->second && known->second->failed) {
+        // The resume after a failure asks for the failed bundle once more.
+        record = known->second;
+        manager->ReloadAssetBundle(name,
+                                   textures
+                                       ? AssetConfig::OnComplete([self](engine::AssetBundle* b) {
+                                           if (self) self->ObrazkiOnComplete(b);
+                                         })
+                                       : AssetConfig::OnComplete(),
+                                   failed);
+      } else {
+        record = manager->LoadAssetBundle(
+            myServer, name,
+            textures ? AssetConfig::OnComplete([self](engine::AssetBundle* b) {
+              if (self) self->ObrazkiOnComplete(b);
+            })
+                     : AssetConfig::OnComplete(),
+            failed, false);
+      }
+      if (!record) continue;
+      while (!record->succeeded) {
+        AnimateBar(bar(), curStep / n + record->progress / n, 0.3f);
+        co_await engine::NextFrame();
+      }
+    }
+  }
+
+  float t = clipLength - (engine::Time::time() - time);
+  if (t < 0) t = 0.3f;
+  AnimateBar(bar(), 0.9f, t);
+  co_await engine::WaitSeconds(t);
+
+  if (text) text->text.clear();
+  AnimateBar(bar(), 1, 0.3f);
+  co_await engine::WaitSeconds(0.3f);
+
+  for (engine::AudioListener* listener :
+       engine::Engine::Get().FindObjectsOfType<engine::AudioListener>())
+    if (listener->node()->scene() == node()->scene()) listener->SetEnabled(false);
+  asyncLoad->allowSceneActivation = true;
+}
+
+void GUI_Loader::AnimateBar(float start, float end, float duration) {
+  if (!progressBar) return;
+  engine::Tween::Cancel(progressBar->node());
+  if (!(start < end)) return;  // the bar never moves back
+  engine::Tween::Value(progressBar.get(), start, end, duration,
+                       [bar = progressBar](float v) {
+                         if (bar) bar->SetValue(v);
+                       })
+      .SetEase(engine::Ease::InOutSine)
+      .OnComplete([bar = progressBar, end] {
+        if (bar) bar->SetValue(end);
+      });
+}
+
+engine::Routine GUI_Loader::ObrazkiSlideShow() {
+  AssetBundleManager* manager = AssetBundleManager::instance();
+  engine::AssetBundle* bundle = manager->GetBundle("obrazki");
+  if (!bundle) co_return;
+  std::vector<std::string> names = bundle->GetAllAssetNames();
+  // Fisher-Yates from the last position down to the second.
+  for (std::size_t i = names.size(); i-- > 1;) {
+    const auto j = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(i) + 1));
+    std::swap(names[i], names[j]);
+  }
+  for (const std::string& name : names) {
+    engine::AssetBundle* current = manager->GetBundle("obrazki");
+    if (!current) co_return;
+    if (slideShow) slideShow->sprite = manager->GetAsset<engine::Sprite>(current, name);
+    co_await engine::WaitSeconds(kSlideSeconds);
+  }
+}
+
+void GUI_Loader::ObrazkiOnComplete(engine::AssetBundle* bundle) {
+  engine::Debug::Log("Wczytany asset bundle: " + (bundle ? bundle->name : std::string("null")),
+                     node());
+}
+
+void GUI_Loader::ObrazkiOnFailed() {
+  engine::Debug::LogWarning("Nie udalo sie wczytac AssetBundle!!!!", node());
+  if (text) text->text = kCheckWifi;
+  noInternet = true;
+}
+
+void GUI_Loader::OnApplicationPause(bool paused) {
+  if (isAwaking) return;
+  if (paused) {
+    engine::Debug::Log("Przejscie do backgroundu", node());
+    return;
+  }
+  if (noInternet) {
+    retry_ = true;
+    Begin();
+  }
+}

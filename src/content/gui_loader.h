@@ -1,0 +1,69 @@
+// The loader scene's screen: the company board, then the title picture (or, on the very
+// first start, the logo and a quick slide show of the word pictures), the title jingle,
+// the main bundles downloaded while a progress bar runs, and the game scene let in.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/asset_bundle.h"
+#include "platform/core/component.h"
+#include "platform/core/node.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/type_info.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+class GUI_Loader : public engine::Component {
+  ENGINE_COMPONENT(GUI_Loader)
+
+ public:
+  static constexpr const char* kNoInternet = "NO INTERNET";
+  static constexpr const char* kCheckWifi = "Check your WIFI connection.";
+  static constexpr float kCompanyBoardSeconds = 4;
+  static constexpr float kMinClipLength = 3;  // seconds the loader board stays at least
+  static constexpr float kSlideSeconds = 0.1f;
+  static constexpr int kGameScene = 1;
+
+  engine::Ref<engine::Node> planszaVantor;  // the company board
+  engine::Ref<engine::Node> planszaLoader;  // title, slide show, bar, status; the jingle's source
+  engine::Ref<engine::Image> obrazekTytulowy;
+  engine::Ref<engine::Image> slideShow;
+  engine::Ref<engine::Slider> progressBar;
+  engine::Ref<engine::Image> forgroundBlack;
+  engine::Ref<engine::Text> text;
+  int steps = 5;
+  int curStep = 0;
+  std::vector<engine::Ref<engine::Sprite>> titles;  // "TessaroTytul" + code
+  engine::Ref<engine::Sprite> spriteLogo;
+  float time = 0;  // game time at which the game scene started loading
+  std::shared_ptr<engine::AsyncOperation> asyncLoad;
+  float clipLength = 0;  // seconds of the jingle, at least kMinClipLength
+  bool isFreshStart = false;
+  std::string myServer;
+  bool isAwaking = false;
+  bool noInternet = false;
+  // Seconds the black foreground takes to fade off the boards.
+  float fadeSeconds = 0.5f;
+
+  engine::Routine LoadGameScene();
+  engine::Routine ObrazkiSlideShow();
+  void AnimateBar(float start, float end, float duration);
+  void ObrazkiOnComplete(engine::AssetBundle* bundle);
+  void ObrazkiOnFailed();
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  // The start behaviour; run again on a resume after a network failure.
+  void Begin();
+  // Set by a resume after a failure: that run asks again for a bundle that failed.
+  bool retry_ = false;
+};

@@ -1,0 +1,144 @@
+#include "e2e/game_run.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "content/asset_bundle_manager.h"
+#include "game/register_types.h"
+#include "game/tessaro.h"
+#include "platform/assets/resources.h"
+#include "platform/core/scene_file.h"
+#include "platform/input/input_system.h"
+#include "platform/store/preference_store.h"
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeRoot() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("tessaro-e2e-" + std::to_string(rd()));
+    std::error_code ec;
+    if (fs::create_directories(p, ec)) return p;
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+// Writes whatever the demo player says into a string.
+struct StringSink {
+  std::FILE* file = nullptr;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  StringSink() { file = open_memstream(&buffer, &size); }
+  ~StringSink() {
+    if (file) std::fclose(file);
+    std::free(buffer);
+  }
+  std::string Text() {
+    std::fflush(file);
+    return std::string(buffer, size);
+  }
+};
+
+}  // namespace
+
+GameRun::GameRun() {
+  const fs::path root = MakeRoot();
+  dataDir_ = root / "data";
+  cacheDir_ = root / "cache";
+  uploads_ = root / "uploads";
+  fs::create_directories(dataDir_);
+  fs::create_directories(cacheDir_);
+  RegisterGameTypes();
+}
+
+GameRun::~GameRun() {
+  if (world_) world_->engine().ApplicationQuit();
+  world_.reset();
+  server_.Stop();
+  std::error_code ec;
+  fs::remove_all(dataDir_.parent_path(), ec);
+}
+
+fs::path GameRun::ContentDir() {
+  if (const char* v = std::getenv("TESSARO_CONTENT_DIR"); v && *v) return v;
+  return TestWorld::SourceDir() / "build/test/content";
+}
+
+bool GameRun::StartServer(std::string& error) {
+  ContentServerProcess::Options o;
+  o.root = ContentDir() / "server";
+  o.uploads = uploads_;
+  if (!server_.Start(o, error)) return false;
+  std::string host = server_.baseUrl();
+  if (host.ends_with("/Tessaro")) host.resize(host.size() - 8);
+  AssetBundleManager::SetServerHost(host);
+  Tessaro::myServerAndroid = AssetBundleManager::MyServerAndroid();
+  Tessaro::myServerIOS = AssetBundleManager::MyServerIOS();
+  return true;
+}
+
+bool GameRun::Start(std::string& error) {
+  world_ = std::make_unique<TestWorld>(1.0 / 60.0);
+  // The program's folders outlive one run of it.
+  setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", cacheDir_.c_str(), 1);
+  engine::PreferenceStore::SetDefault(nullptr);
+  engine::Resources::SetRoot(ContentDir() / "resources");
+  input_ = &engine::InputSystem::UseScripted();
+  auto& e = world_->engine();
+  const fs::path scenes = TestWorld::SourceDir() / "data/scenes";
+  e.RegisterScene(0, "loader", engine::SceneFile::Builder((scenes / "loader.json").string()));
+  e.RegisterScene(1, "game", engine::SceneFile::Builder((scenes / "game.json").string()));
+  return e.LoadSceneNow(0, &error);
+}
+
+bool GameRun::Restart(std::string& error) {
+  world_->engine().ApplicationQuit();
+  world_.reset();
+  return Start(error);
+}
+
+bool GameRun::RunUntil(const std::function<bool()>& pred, double seconds) {
+  return world_->RunUntil(pred, seconds);
+}
+
+bool GameRun::Play(int stages, double seconds, const std::string& language) {
+  bool done = false;
+  PlayUntil([] { return false; }, seconds, language, stages, &done);
+  return done;
+}
+
+bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
+                        const std::string& language) {
+  return PlayUntil(pred, seconds, language, 100, nullptr);
+}
+
+bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
+                        const std::string& language, int stages, bool* done) {
+  StringSink sink;
+  DemoPlayer::Options o;
+  o.stages = stages;
+  o.language = language;
+  o.out = sink.file;
+  DemoPlayer player(world_->engine(), *input_, o);
+  const double dt = world_->dt();
+  bool reached = false;
+  for (double t = 0; t < seconds && !player.finished(); t += dt) {
+    if (pred()) {
+      reached = true;
+      break;
+    }
+    player.Tick();
+    world_->RunFrames(1);
+    player.AfterFrame();
+  }
+  if (done) *done = player.finished() && player.exitCode() == 0;
+  playLog_ = sink.Text();
+  return reached || pred();
+}
+
+}  // namespace test

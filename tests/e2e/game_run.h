@@ -1,0 +1,64 @@
+// The whole game for end-to-end tests: the two scenes from data/scenes on the generated
+// content, the real content server on a loopback port, persistent data and cache in the
+// test world's temporary folders, and a player that acts only through scripted touches.
+// A "run" is one start of the program; Restart() ends it (the application quits) and
+// starts the program again on the same folders, as a child starting the game tomorrow.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <functional>
+#include <string>
+
+#include "app/demo_player.h"
+#include "platform/input/scripted_input.h"
+#include "support/content_server_process.h"
+#include "support/test_world.h"
+
+namespace test {
+
+class GameRun {
+ public:
+  GameRun();
+  ~GameRun();
+
+  // The generated content of this build tree ($TESSARO_CONTENT_DIR).
+  static std::filesystem::path ContentDir();
+
+  bool StartServer(std::string& error);
+  void StopServer() { server_.Stop(); }
+  ContentServerProcess& server() { return server_; }
+  const std::filesystem::path& uploads() const { return uploads_; }
+
+  // Starts the program: scene 0 (the loader), which brings the game scene.
+  bool Start(std::string& error);
+  // The application quits (saving as it does) and starts again on the same folders.
+  bool Restart(std::string& error);
+
+  TestWorld& world() { return *world_; }
+  engine::ScriptedInput& input() { return *input_; }
+
+  // Runs frames until `pred` holds or `seconds` of game time pass.
+  bool RunUntil(const std::function<bool()>& pred, double seconds);
+  // Plays like a child through `stages` stages with the demo player; its lines go to a
+  // string. True when it finished them.
+  bool Play(int stages, double seconds, const std::string& language = "");
+  // Plays the same way until `pred` holds; false when `seconds` pass first.
+  bool PlayUntil(const std::function<bool()>& pred, double seconds,
+                 const std::string& language = "");
+  const std::string& playLog() const { return playLog_; }
+
+ private:
+  bool PlayUntil(const std::function<bool()>& pred, double seconds, const std::string& language,
+                 int stages, bool* done);
+
+  std::unique_ptr<TestWorld> world_;
+  engine::ScriptedInput* input_ = nullptr;
+  ContentServerProcess server_;
+  std::filesystem::path uploads_;
+  std::filesystem::path dataDir_, cacheDir_;
+  std::string playLog_;
+};
+
+}  // namespace test
