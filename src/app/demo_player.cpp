@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "board/kostka.h"
 #include "board/kostka_menu.h"
+#include "board/plansza.h"
 #include "board/pole.h"
+#include "content/gui_lang.h"
 #include "content/panel_word.h"
 #include "game/etap.h"
 #include "game/tessaro.h"
@@ -15,6 +18,7 @@
 #include "platform/core/node.h"
 #include "platform/core/time.h"
 #include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
@@ -147,6 +151,12 @@ void DemoPlayer::Watch() {
   }
 }
 
+void DemoPlayer::Trace(const std::string& line) const {
+  if (!std::getenv("TESSARO_DEMO_TRACE")) return;
+  std::fprintf(options_.out, "demo: (%s)\n", line.c_str());
+  std::fflush(options_.out);
+}
+
 void DemoPlayer::Act() {
   GUIs* guis = GUIs::instance();
   if (guis && guis->isActiveGUI("Language")) {
@@ -176,29 +186,26 @@ void DemoPlayer::Act() {
 
 bool DemoPlayer::ChooseLanguage() {
   engine::Node* screen = GUIs::instance()->Get("Language");
-  if (!screen) return false;
-  std::vector<engine::Button*> buttons;
-  for (auto* b : screen->GetComponentsInChildren<engine::Button>())
-    if (b->IsInteractable()) buttons.push_back(b);
-  // A language's button carries its code in its name; the confirmation is named OK.
-  engine::Button* language = nullptr;
-  engine::Button* ok = nullptr;
-  for (auto* b : buttons) {
-    const std::string& name = b->node()->name;
-    if (name.find("OK") != std::string::npos || name.find("Ok") != std::string::npos) {
-      ok = b;
-    } else if (!language &&
-               (options_.language.empty() || name.find(options_.language) != std::string::npos)) {
-      language = b;
+  auto* chooser = screen ? screen->GetComponent<GUI_Lang>() : nullptr;
+  if (!chooser) return false;
+  // First a language's flag (its entry is named by its code), then OK when it shows.
+  if (chooser->selectedLn.empty()) {
+    engine::Node* pick = nullptr;
+    for (const auto& image : chooser->buttons) {
+      if (!image || !image->node()->activeInHierarchy()) continue;
+      engine::Node* entry = image->node()->parent();
+      const std::string code = entry ? entry->name : "";
+      if (!pick && (options_.language.empty() || code == options_.language)) pick = image->node();
     }
+    if (!pick) return false;
+    if (auto p = MiddleOf(*pick)) TapScreen(*p);
+    waitFrames_ = 20;
+    return true;
   }
-  if (!language && !buttons.empty() && buttons.front() != ok) language = buttons.front();
-  if (!language) return false;
-  if (auto p = MiddleOf(*language->node())) TapScreen(*p);
-  if (ok) {
-    if (auto p = MiddleOf(*ok->node())) TapScreen(*p);
-  }
-  Say("language chosen: " + language->node()->name);
+  engine::Node* ok = chooser->buttonOK.get();
+  if (!ok || !ok->activeInHierarchy()) return false;
+  if (auto p = MiddleOf(*ok)) TapScreen(*p);
+  Say("language chosen: " + chooser->selectedLn);
   waitFrames_ = 60;
   return true;
 }
@@ -211,6 +218,9 @@ std::optional<engine::Vector2> DemoPlayer::ScreenPoint(const engine::Vector3& wo
   if (!cam) return std::nullopt;
   const engine::Vector3 s = cam->WorldToScreenPoint(world);
   if (s.z <= 0) return std::nullopt;  // behind the camera
+  // A finger only reaches what the screen shows.
+  if (s.x < 0 || s.y < 0 || s.x >= engine::Screen::width() || s.y >= engine::Screen::height())
+    return std::nullopt;
   return engine::Vector2{s.x, s.y};
 }
 
@@ -260,6 +270,20 @@ bool DemoPlayer::PlayBoard() {
   for (const auto& field : t->pola) {
     if (!field) continue;
     if (field->kostka && SameLetter(field->kostka->litera, field->litera)) continue;
+    if (Kostka* wrong = field->kostka.get()) {
+      // A wrong cube holds the field: take it out first, towards the board's middle.
+      const auto from = ScreenPoint(wrong->node()->position(), true);
+      const auto to =
+          ScreenPoint(t->plansza ? t->plansza->node()->position() : engine::Vector3{0, 0, 0}, true);
+      if (from && to) {
+        input_.Touch(*from);
+        input_.Hold(kGrabFrames);
+        input_.Drag({*from, *to}, kDragFrames);
+        input_.Release();
+        waitFrames_ = kSettleFrames;
+        return true;
+      }
+    }
     Kostka* cube = nullptr;
     for (const auto& k : t->wszystkieKostki) {
       if (!k || !k->node()->activeInHierarchy()) continue;
@@ -269,10 +293,59 @@ bool DemoPlayer::PlayBoard() {
         break;
       }
     }
-    if (!cube) return false;  // the cube may still be falling in
-    const auto from = ScreenPoint(cube->node()->position(), true);
+    if (!cube) {
+      waitingFor_ = "no free cube with the letter " + field->litera;
+      return false;  // the cube may still be falling in
+    }
+    Kostka* inTheWay = nullptr;
+    const auto from = GrabPoint(*cube, inTheWay);
+    // A cube already sitting on its field that the field let go of (another cube passed
+    // through) is not taken again until it comes in anew: pull it out first.
+    const engine::Vector3 gap = cube->node()->position() - field->node()->position();
+    if (from && std::hypot(gap.x, gap.z) < 0.6f * t->w) {
+      if (auto q =
+              ScreenPoint(field->node()->position() + engine::Vector3{0, 0, 2.5f * t->w}, true)) {
+        Trace("pull " + cube->litera + " out of its field to drop it in again");
+        input_.Touch(*from);
+        input_.Hold(kGrabFrames);
+        input_.Drag({*from, *q}, kDragFrames);
+        input_.Release();
+        waitFrames_ = kSettleFrames;
+        return true;
+      }
+    }
     const auto to = ScreenPoint(field->node()->position(), true);
-    if (!from || !to) return false;
+    if (!from && inTheWay && inTheWay != cube) {
+      // Another cube covers this one: move it aside first, as a child would.
+      if (auto p = GrabPoint(*inTheWay, inTheWay)) {
+        const engine::Vector3 aside =
+            inTheWay->node()->position() + engine::Vector3{1.5f * t->w, 0, 1.5f * t->w};
+        if (auto q = ScreenPoint(aside, true)) {
+          Trace("move " + inTheWay->litera + " away from " + cube->litera);
+          input_.Touch(*p);
+          input_.Hold(kGrabFrames);
+          input_.Drag({*p, *q}, kDragFrames);
+          input_.Release();
+          waitFrames_ = kSettleFrames;
+          return true;
+        }
+      }
+    }
+    if (!from || !to) {
+      waitingFor_ = "the cube " + cube->litera + " or its field is out of the board camera's view";
+      return false;
+    }
+    waitingFor_.clear();
+    {
+      const engine::Vector3 a = cube->node()->position(), b = field->node()->position();
+      char where[160];
+      std::snprintf(
+          where, sizeof where,
+          " (cube %.2f %.2f %.2f, field %.2f %.2f %.2f, in %s, from %.0f %.0f to %.0f %.0f)", a.x,
+          a.y, a.z, b.x, b.y, b.z, cube->pole ? cube->pole->litera.c_str() : "-", from->x, from->y,
+          to->x, to->y);
+      Trace("drag " + cube->litera + " to field " + field->litera + where);
+    }
     input_.Touch(*from);
     input_.Hold(kGrabFrames);
     input_.Drag({*from, *to}, kDragFrames);
@@ -281,7 +354,39 @@ bool DemoPlayer::PlayBoard() {
     waitFrames_ = kSettleFrames;
     return true;
   }
+  Trace("every field holds its letter");
   return false;
+}
+
+std::optional<engine::Vector2> DemoPlayer::GrabPoint(Kostka& cube, Kostka*& inTheWay) const {
+  Tessaro* t = Tessaro::instance();
+  engine::Camera* cam = t ? t->cameraPlansza.get() : nullptr;
+  inTheWay = nullptr;
+  if (!cam) return std::nullopt;
+  // The middle first, then points around it on the cube's top, where a finger could
+  // still reach it past a neighbour.
+  const float r = 0.3f * t->w;
+  const engine::Vector3 c = cube.node()->position();
+  const engine::Vector3 offsets[] = {{0, 0, 0}, {r, 0, 0},  {-r, 0, 0}, {0, 0, r},  {0, 0, -r},
+                                     {r, 0, r}, {-r, 0, r}, {r, 0, -r}, {-r, 0, -r}};
+  for (const auto& o : offsets) {
+    const auto p = ScreenPoint(c + o, true);
+    if (!p) continue;
+    // A finger on the interface never reaches the board.
+    if (auto* ui = engine::UiSystem::Find()) {
+      const auto over = ui->Raycast(*p);
+      if (!over.empty()) {
+        if (over.front().node) Trace("the interface covers the cube: " + over.front().node->Path());
+        continue;
+      }
+    }
+    const auto hit = engine::Physics::Raycast(cam->ScreenPointToRay(*p));
+    if (!hit || !hit->node) continue;
+    Kostka* k = hit->node->GetComponentInParent<Kostka>();
+    if (k == &cube) return p;
+    if (k && !inTheWay) inTheWay = k;
+  }
+  return std::nullopt;
 }
 
 void DemoPlayer::TapScreen(const engine::Vector2& point) {

@@ -48,6 +48,8 @@ class DemoPlayer {
 
  private:
   void Say(const std::string& line);
+  // With TESSARO_DEMO_TRACE set: what the player decides, for finding out why it stalls.
+  void Trace(const std::string& line) const;
   void Fail(const std::string& reason);
   void Progress();
   void Watch();
@@ -59,6 +61,9 @@ class DemoPlayer {
   void DragScreen(const engine::Vector2& from, const engine::Vector2& to);
   void RequestPicture(const std::string& name);
   std::optional<engine::Vector2> ScreenPoint(const engine::Vector3& world, bool board) const;
+  // A screen point where a touch lands on this cube first; otherwise nothing, with the
+  // cube that covers it (if any) in `inTheWay`.
+  std::optional<engine::Vector2> GrabPoint(Kostka& cube, Kostka*& inTheWay) const;
 
   engine::Engine& engine_;
   engine::ScriptedInput& input_;
@@ -67,7 +72,8 @@ class DemoPlayer {
   bool finished_ = false;
   int exitCode_ = 0;
   double lastProgress_ = 0;
-  int waitFrames_ = 0;  // frames to let the game react before the next gesture
+  int waitFrames_ = 0;      // frames to let the game react before the next gesture
+  std::string waitingFor_;  // why the last look found nothing to do
 
   // What was seen last frame, to notice changes.
   GdzieJestesmy lastLocation_ = GdzieJestesmy::Inicjalizacja;

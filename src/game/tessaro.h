@@ -67,28 +67,28 @@ class Tessaro : public engine::Component {
   static Tessaro* instance();
 
   // --- fields, in the order of the game's data ---
-  bool debugMode = false;  // fast mode: the turn and the success skip their pauses
-  engine::Ref<Kostka> kostka;  // content: the letter cube template
-  engine::Ref<engine::Node> kostki;  // "kostki" under the board: this word's fields and cubes
-  std::vector<engine::Ref<Pole>> pola;  // this word's fields, left to right
-  engine::Ref<Pole> pole;               // content: the field template; anchors the row
-  std::string wyraz;                    // the word, in the stage's letter case; may hold spaces
-  std::string wyrazKey;                 // its picture's and recording's name
-  engine::Ref<LangShopSettings> ln;     // the current language's settings
-  std::string capitalLetters;           // the language's alphabet in capitals
-  std::string smallLetters;             // and in small letters
+  bool debugMode = false;                // fast mode: the turn and the success skip their pauses
+  engine::Ref<Kostka> kostka;            // content: the letter cube template
+  engine::Ref<engine::Node> kostki;      // "kostki" under the board: this word's fields and cubes
+  std::vector<engine::Ref<Pole>> pola;   // this word's fields, left to right
+  engine::Ref<Pole> pole;                // content: the field template; anchors the row
+  std::string wyraz;                     // the word, in the stage's letter case; may hold spaces
+  std::string wyrazKey;                  // its picture's and recording's name
+  engine::Ref<LangShopSettings> ln;      // the current language's settings
+  std::string capitalLetters;            // the language's alphabet in capitals
+  std::string smallLetters;              // and in small letters
   std::vector<engine::Ref<Etap>> etapy;  // content: every stage, element i is stage i + 1
-  engine::Ref<engine::Node> touchController;  // content: the stage menu's camera rig
-  engine::Ref<Plansza> plansza;               // content: the board
-  engine::Ref<engine::Node> menu;             // content: the floating stage cubes
-  engine::Ref<fpsCounter> fpscounter;         // content
-  engine::Ref<engine::Camera> cameraMenu;     // content: exactly one of menu and board
-  engine::Ref<engine::Camera> cameraPlansza;  // camera is enabled at a time
-  engine::Ref<engine::Camera> cameraUI;       // content: the interface camera
-  engine::Ref<engine::Node> cameraMarkerPlanszaNisko;    // content: board camera, low mark
-  engine::Ref<engine::Node> cameraMarkerPlanszaWysoko;   // content: board camera, high mark
+  engine::Ref<engine::Node> touchController;            // content: the stage menu's camera rig
+  engine::Ref<Plansza> plansza;                         // content: the board
+  engine::Ref<engine::Node> menu;                       // content: the floating stage cubes
+  engine::Ref<fpsCounter> fpscounter;                   // content
+  engine::Ref<engine::Camera> cameraMenu;               // content: exactly one of menu and board
+  engine::Ref<engine::Camera> cameraPlansza;            // camera is enabled at a time
+  engine::Ref<engine::Camera> cameraUI;                 // content: the interface camera
+  engine::Ref<engine::Node> cameraMarkerPlanszaNisko;   // content: board camera, low mark
+  engine::Ref<engine::Node> cameraMarkerPlanszaWysoko;  // content: board camera, high mark
   engine::Vector3 cameraMarkerPlanszaWysokoOrygPos{};   // the high mark as the content put it
-  engine::Ref<engine::Light> lampa;                      // content: the shadow-casting light
+  engine::Ref<engine::Light> lampa;                     // content: the shadow-casting light
   AudioSourceKWB* audioLektor = nullptr;  // the last recording started by Lektor, or none
   engine::Ref<Etap> currEtap;             // the current stage
   float w = 1;                            // size factor of the word: cube edge, spacing unit
@@ -102,21 +102,21 @@ class Tessaro : public engine::Component {
   engine::Task taskPowrotDoMenu;
   engine::Task taskReturnFromBackground;
   engine::Task taskLoadMainAssetBundles;
-  engine::Ref<GUI_Score> guiScore;  // content: the score display
-  int score = 0;                    // total points
-  int goldBoxesScore = 0;           // total gold boxes lit
-  int ileBledow = 0;                // wrong complete rows in this word
-  float wyrazStartTime = 0;         // game time at which this word became playable
+  engine::Ref<GUI_Score> guiScore;                   // content: the score display
+  int score = 0;                                     // total points
+  int goldBoxesScore = 0;                            // total gold boxes lit
+  int ileBledow = 0;                                 // wrong complete rows in this word
+  float wyrazStartTime = 0;                          // game time at which this word became playable
   std::vector<engine::Ref<Kostka>> wszystkieKostki;  // the word's letters, then distractors
   engine::Ref<engine::Node> canvasWordSpaceMenu;     // content: the menu's word panels
   engine::Ref<LogKWB> logKWB;                        // content: the debug console
   std::shared_ptr<engine::Texture> obrazTex;         // the picture of this word
   engine::AssetBundle* lektorAssetBundle = nullptr;  // the language's voice bundle
-  bool quitWihoutSave = false;      // set by a screen's quit button just before quitting
-  bool wracamZBackgroundu = false;  // from the return from the background to its end
+  bool quitWihoutSave = false;               // set by a screen's quit button just before quitting
+  bool wracamZBackgroundu = false;           // from the return from the background to its end
   engine::Ref<AdsController> adsController;  // content: the advertising facade
   GdzieJestesmy gdzieJestesmy = GdzieJestesmy::Inicjalizacja;
-  std::shared_ptr<AssetConfig> configObrazki;   // the three main bundles' records
+  std::shared_ptr<AssetConfig> configObrazki;  // the three main bundles' records
   std::shared_ptr<AssetConfig> configSprites;
   std::shared_ptr<AssetConfig> configTextures;
 

@@ -50,7 +50,7 @@ struct Slowo {
   std::string wyraz;
 };
 
-struct EtapSpec {
+struct StageSetup {
   int etap = 3;
   std::string maska;
   int losowychKostek = 0;
@@ -219,17 +219,17 @@ struct PlayBoard {
   }
 
   // A stage with its panel of words and a menu cube whose look the letter cubes copy.
-  Etap* MakeEtap(const EtapSpec& spec) {
-    engine::Node* n = engine::Node::Create(engine::Format("EtapTest{0}", spec.etap));
+  Etap* MakeEtap(const StageSetup& stage) {
+    engine::Node* n = engine::Node::Create(engine::Format("EtapTest{0}", stage.etap));
     n->SetActive(false);
     etap = n->AddComponent<Etap>();
-    etap->etap = spec.etap;
-    etap->maska = spec.maska;
-    etap->losowychKostek = spec.losowychKostek;
-    etap->czyDuze = spec.czyDuze;
+    etap->etap = stage.etap;
+    etap->maska = stage.maska;
+    etap->losowychKostek = stage.losowychKostek;
+    etap->czyDuze = stage.czyDuze;
     engine::Node* panel = engine::Node::Create("Panel", n);
     auto* p = panel->AddComponent<PanelEtap>();
-    for (const Slowo& s : spec.slowa) {
+    for (const Slowo& s : stage.slowa) {
       engine::Node* wn = engine::Node::Create(s.key, panel);
       wn->SetActive(false);
       auto* pw = wn->AddComponent<PanelWord>();
@@ -254,8 +254,8 @@ struct PlayBoard {
 
   // Starts the stage's next word and plays until the child may touch it and the cubes lie
   // still.
-  void StartWord(const EtapSpec& spec) {
-    MakeEtap(spec);
+  void StartWord(const StageSetup& stage) {
+    MakeEtap(stage);
     t->NowyWyraz();
     ASSERT_TRUE(world.RunUntil([&] { return t->gdzieJestesmy == GdzieJestesmy::Gra; }, 20));
     Settle();

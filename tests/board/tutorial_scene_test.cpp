@@ -35,6 +35,7 @@ TEST(TutorialScene, TheFourTutorialsAndTheirOverlayAreWired) {
                        << R"({"type": "RectTransform"}, {"type": "Canvas"}], "children": [)"
                        << R"({"name": "GUIs", "components": [{"type": "RectTransform"}, )"
                        << R"({"type": "GUIs"}], "children": [)" << screens << R"(]}]}, )"
+                       << R"({"name": "Tessaro"}, )"
                        << R"({"include": ")" << (game / "tutorials.json").string() << R"("}]})";
   std::string error;
   ASSERT_TRUE(world.LoadSceneFile(scene.string(), &error)) << error;

@@ -27,7 +27,8 @@ namespace langtest {
 namespace fs = std::filesystem;
 
 fs::path ContentDir() {
-  if (const char* v = std::getenv("TESSARO_CONTENT_DIR"); v && *v && fs::exists(fs::path(v) / "resources"))
+  if (const char* v = std::getenv("TESSARO_CONTENT_DIR");
+      v && *v && fs::exists(fs::path(v) / "resources"))
     return v;
   std::error_code ec;
   for (fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path(); !dir.empty();

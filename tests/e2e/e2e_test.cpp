@@ -42,6 +42,15 @@ class EndToEnd : public ::testing::Test {
         << "the generated content is missing: build the 'content' target";
     ASSERT_TRUE(game.StartServer(error)) << error;
   }
+  void TearDown() override {
+    // What the game said last tells why a story did not end as it should.
+    if (!HasFailure() || !game.running()) return;
+    const auto lines = game.world().Messages();
+    const std::size_t from = lines.size() > 40 ? lines.size() - 40 : 0;
+    std::string tail;
+    for (std::size_t i = from; i < lines.size(); ++i) tail += lines[i] + "\n";
+    ADD_FAILURE() << "the game's last lines:\n" << tail;
+  }
   GameRun game;
 };
 

@@ -6,6 +6,7 @@
 #include "content/asset_bundle_manager.h"
 #include "game/register_types.h"
 #include "game/tessaro.h"
+#include "platform/assets/content_folder.h"
 #include "platform/assets/resources.h"
 #include "platform/core/scene_file.h"
 #include "platform/input/input_system.h"
@@ -90,7 +91,7 @@ bool GameRun::Start(std::string& error) {
   engine::Resources::SetRoot(ContentDir() / "resources");
   input_ = &engine::InputSystem::UseScripted();
   auto& e = world_->engine();
-  const fs::path scenes = TestWorld::SourceDir() / "data/scenes";
+  const fs::path scenes = engine::ContentFolder::Root() / "scenes";
   e.RegisterScene(0, "loader", engine::SceneFile::Builder((scenes / "loader.json").string()));
   e.RegisterScene(1, "game", engine::SceneFile::Builder((scenes / "game.json").string()));
   return e.LoadSceneNow(0, &error);

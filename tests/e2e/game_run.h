@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/demo_player.h"
@@ -37,6 +37,7 @@ class GameRun {
   bool Restart(std::string& error);
 
   TestWorld& world() { return *world_; }
+  bool running() const { return world_ != nullptr; }
   engine::ScriptedInput& input() { return *input_; }
 
   // Runs frames until `pred` holds or `seconds` of game time pass.

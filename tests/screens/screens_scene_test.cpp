@@ -53,9 +53,9 @@ class ScreensScene : public ::testing::Test {
 TEST_F(ScreensScene, RegistersEveryScreenHiddenInOrder) {
   // The order of the content: Back closes the last active screen of this list first.
   const std::vector<std::string> names = {
-      "Score",       "Options",   "Logo",  "About",        "Restart Popup", "Menu",
-      "Black",       "Vignette",  "Game",  "Language",     "No Internet",   "Tutorial1",
-      "MyAd",        "ParentalGate", "Share", "KWB Debugger"};
+      "Score", "Options",      "Logo",  "About",       "Restart Popup", "Menu",
+      "Black", "Vignette",     "Game",  "Language",    "No Internet",   "Tutorial1",
+      "MyAd",  "ParentalGate", "Share", "KWB Debugger"};
   ASSERT_EQ(guis->guis.size(), names.size());
   ASSERT_EQ(guis->hashNames.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -28,13 +28,15 @@ class ServiceScene : public ::testing::Test {
     Prefs::DeleteAll();
     const fs::path game = test::TestWorld::SourceDir() / "data/scenes/game";
     const fs::path scene = world.dataDir() / "service.json";
+    // "Language" and "Tessaro" stand in for the chooser and the controller, which the main
+    // screens' buttons name.
     std::ofstream(scene) << R"({"name": "service", "nodes": [{"name": "Canvas", "components": [
         {"type": "RectTransform"}, {"type": "Canvas"}], "children": [{"name": "GUIs",
         "components": [{"type": "RectTransform"}, {"type": "GUIs"}], "children": [
         {"include": ")" << (game / "screens_main.json").string()
                          << R"("},
         {"include": ")" << (game / "screens_service.json").string()
-                         << R"("}]}]}]})";
+                         << R"("}, {"name": "Language"}]}]}, {"name": "Tessaro"}]})";
     std::string error;
     ASSERT_TRUE(world.LoadSceneFile(scene.string(), &error)) << error;
     for (const test::CapturedLog& log : world.logs())
