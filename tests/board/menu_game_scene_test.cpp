@@ -20,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/screen.h"
+#include "screens/guis.h"
 #include "support/test_world.h"
 #include "support/touch_script.h"
 
@@ -60,6 +61,8 @@ struct MenuInGameSceneTest : ::testing::Test {
     t->menu->SetActive(true);
     t->etapy[0]->Aktywuj();
     t->gdzieJestesmy = GdzieJestesmy::MenuKostki;
+    // No language is stored, so start-up left the full-screen language chooser up.
+    GUIs::instance()->SetActiveGUI("Language", false);
     world.RunFrames(1);
   }
 

@@ -2,6 +2,7 @@
 // twelve cubes and the star burst, with stand-in stages, played with real touches.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/etap.h"
 #include "game/register_types.h"
 #include "game/tessaro.h"
+#include "platform/assets/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/gesture/tap_gesture.h"
@@ -41,7 +43,18 @@ struct MenuSceneTest : ::testing::Test {
   engine::Camera* cam = nullptr;
   Tessaro* tessaro = nullptr;
 
+  struct BackToDefault {
+    ~BackToDefault() { engine::Resources::SetRoot({}); }
+  } backToDefault;
+
   void SetUp() override {
+    // The cubes wear their stages' faces, which the content generator makes.
+    const char* content = std::getenv("TESSARO_CONTENT_DIR");
+    const std::filesystem::path resources =
+        content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
+    if (resources.empty() || !std::filesystem::is_directory(resources))
+      GTEST_SKIP() << "the generated content is not built (CMake target content)";
+    engine::Resources::SetRoot(resources);
     RegisterGameTypes();
     engine::Screen::Reset();
     nlohmann::json stages = nlohmann::json::array();

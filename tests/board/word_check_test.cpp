@@ -7,6 +7,7 @@
 #include "board/kostka.h"
 #include "board/play_fixture.h"
 #include "board/pole.h"
+#include "board/tutorial_controller.h"
 #include "platform/core/time.h"
 #include "platform/input/key_code.h"
 #include "platform/physics/rigidbody.h"
@@ -49,6 +50,7 @@ TEST_P(Bonus, AWordIsWorthAHundredLessItsSecondsAndAtLeastItsLength) {
   EXPECT_EQ(etap->nrKolejnegoZadania, 1);
   EXPECT_EQ(t->gdzieJestesmy, GdzieJestesmy::GraNajazdNaPlansze);
   EXPECT_EQ(world.playedClips().Count("kot"), 1);  // only the turn's reading, none after
+  EXPECT_EQ(t->goldBoxesScore, 0);                 // and no gold box
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, Bonus,
@@ -107,6 +109,38 @@ INSTANTIATE_TEST_SUITE_P(Words, Applause,
                          ::testing::Values(ApplauseCase{"First", 0, true},
                                            ApplauseCase{"Second", 1, false},
                                            ApplauseCase{"Fifth", 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The third wrong row of a word starts the field-hint tutorial on the early stages only,
+// and the fourth does not start it again.
+struct ThirdErrorCase {
+  const char* name;
+  int etap;
+  bool tutorial;
+};
+class ThirdError : public PlayTest, public ::testing::WithParamInterface<ThirdErrorCase> {};
+
+TEST_P(ThirdError, TheThirdWrongRowStartsTheFieldHintTutorial) {
+  StartWord({.etap = GetParam().etap, .slowa = {{"kot", "KOT"}}});
+  TutorialController* tc = TutorialController::instance();
+  engine::Node* tutorial = tc ? tc->node()->Find("TutorialPolePodpowiedz") : nullptr;
+  ASSERT_NE(tutorial, nullptr);
+  tutorial->SetActive(false);
+  Lay(*this, {Cube("T"), Cube("O"), Cube("K")});
+  t->Sprawdz();
+  t->Sprawdz();
+  EXPECT_FALSE(tutorial->activeSelf());
+  t->Sprawdz();
+  EXPECT_EQ(t->ileBledow, 3);
+  EXPECT_EQ(tutorial->activeSelf(), GetParam().tutorial);
+  tutorial->SetActive(false);
+  t->Sprawdz();
+  EXPECT_FALSE(tutorial->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ThirdError,
+                         ::testing::Values(ThirdErrorCase{"Stage5", 5, true},
+                                           ThirdErrorCase{"Stage6", 6, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WordCheck, UlozSamActsOnlyInPlay) {

@@ -1,14 +1,19 @@
 // The whole game, as a child plays it: the two scenes on the generated content, the real
 // content server on loopback, touches only. Each test is one story from a start of the
 // program to what a parent would check.
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "board/kostka.h"
 #include "e2e/game_run.h"
 #include "game/etap.h"
 #include "game/tessaro.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "platform/store/preference_store.h"
 #include "screens/guis.h"
 
@@ -93,6 +98,67 @@ TEST_F(EndToEnd, GoingToTheBackgroundUploadsTheLogToTheServer) {
   EXPECT_TRUE(game.RunUntil(uploaded, 30)) << "no log arrived at the server";
   game.world().engine().ApplicationPause(false);
   EXPECT_TRUE(game.RunUntil(AtMenu, 60));
+}
+
+}  // namespace
+
+namespace {
+
+// One stage played from the menu to its unlock twice, from the same seed: the game says
+// the same things and every solved word's cubes end in the same places.
+struct StageRecord {
+  std::vector<std::string> lines;
+  std::vector<std::string> cubesAtEachSuccess;
+};
+
+StageRecord PlayStageOnce() {
+  StageRecord record;
+  GameRun game;
+  std::string error;
+  EXPECT_TRUE(game.StartServer(error)) << error;
+  EXPECT_TRUE(game.Start(error)) << error;
+  bool inSuccess = false;
+  const auto watch = [&] {
+    Tessaro* t = Tessaro::instance();
+    const bool now = t && t->gdzieJestesmy == GdzieJestesmy::Sukces;
+    if (now && !inSuccess) {
+      std::string cubes;
+      char buffer[96];
+      for (const auto& k : t->wszystkieKostki) {
+        if (!k) continue;
+        const auto p = k->node()->position();
+        std::snprintf(buffer, sizeof buffer, "%s(%.3f %.3f %.3f) ", k->litera.c_str(), p.x, p.y,
+                      p.z);
+        cubes += buffer;
+      }
+      record.cubesAtEachSuccess.push_back(cubes);
+    }
+    inSuccess = now;
+    return UnlockedStages() >= 2;
+  };
+  // Downloads take as many frames as the network needs; from the menu on nothing waits for
+  // the network, so the story starts there, from a fixed seed.
+  EXPECT_TRUE(game.PlayUntil(AtMenu, 300)) << game.playLog();
+  // The clocks too: the story starts at the same game time in both runs.
+  EXPECT_TRUE(game.RunUntil([] { return engine::Time::time() >= 60; }, 120));
+  engine::Random::InitState(2026);
+  const std::size_t before = game.world().Messages().size();
+  EXPECT_TRUE(game.PlayUntil(watch, 1200)) << game.playLog();
+  const auto lines = game.world().Messages();
+  for (std::size_t i = before; i < lines.size(); ++i)
+    // The frame-rate meter reads the real clock, the one thing that is not the game's.
+    if (lines[i].rfind("fps: ", 0) != 0) record.lines.push_back(lines[i]);
+  return record;
+}
+
+TEST(EndToEndGolden, AStagePlayedTwiceFromTheSameSeedGoesTheSameWay) {
+  const StageRecord first = PlayStageOnce();
+  const StageRecord second = PlayStageOnce();
+  ASSERT_FALSE(first.cubesAtEachSuccess.empty());
+  EXPECT_EQ(first.cubesAtEachSuccess, second.cubesAtEachSuccess);
+  ASSERT_EQ(first.lines.size(), second.lines.size());
+  for (std::size_t i = 0; i < first.lines.size(); ++i)
+    ASSERT_EQ(first.lines[i], second.lines[i]) << "line " << i;
 }
 
 }  // namespace

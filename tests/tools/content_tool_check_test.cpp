@@ -34,7 +34,7 @@ class DataCopy {
     std::random_device rd;
     root_ = fs::temp_directory_path() / ("tessaro-content-check-" + std::to_string(rd()));
     fs::create_directories(root_ / "data");
-    for (const char* part : {"languages", "content", "stages.json"})
+    for (const char* part : {"languages", "content", "stages.json", "scenes"})
       fs::copy(SourceDir() / "data" / part, root_ / "data" / part, fs::copy_options::recursive);
     json icons = {{"prefix", "test"}, {"width", 128}, {"height", 128}, {"icons", json::object()}};
     Edit(ContentData::kPicturesFile, [&](json& p) {
@@ -115,6 +115,19 @@ json& Text(json& lang, const std::string& key) {
   for (auto& t : lang["texts"])
     if (t["key"] == key) return t["text"];
   throw std::runtime_error("no text " + key);
+}
+
+// The stage menu's scene file and its cube of stage `n` (under the root node "Menu").
+const std::string kMenu = "data/scenes/game/menu.json";
+
+json& MenuCube(json& menu, int n) {
+  for (auto& root : menu["nodes"])
+    if (root["name"] == "Menu") return root["children"][n - 1];
+  throw std::runtime_error("no node Menu");
+}
+
+json& MenuTextures(json& menu, int n) {
+  return MenuCube(menu, n)["components"][1]["fields"]["materials"][0]["textures"];
 }
 
 const std::string PL = "data/languages/PL.json", EN = "data/languages/EN.json",
@@ -250,6 +263,26 @@ INSTANTIATE_TEST_SUITE_P(
                 ContentData::kSoundsFile,
                 [](json& d) { d["tunes"][1]["voices"][0]["notes"] = "C5 H5"; },
                 {"voices[0].notes", "\"H5\" is not a note"}},
+        Spoiled{"MoreWordSlotsThanTheStageHasWords",
+                ContentData::kStagesFile,
+                [](json& d) { d["stages"][0]["words"].erase(5); },
+                {"stages[0].words", "stage 1's panel", "has 6 word slots but the stage has 5"}},
+        Spoiled{"MenuCubeOfTheUnitCubeMesh",
+                kMenu,
+                [](json& d) { MenuCube(d, 1)["components"][0]["fields"]["mesh"] = "Cube"; },
+                {"node \"/Menu/KostkaMenu01\"", "has mesh \"Cube\"", "must use \"Kostka\""}},
+        Spoiled{"MenuCubeWearingAnotherStagesFace",
+                kMenu,
+                [](json& d) { MenuTextures(d, 2)["_MainTex"] = "malina_0"; },
+                {"node \"/Menu/KostkaMenu02\"", "_MainTex \"malina_0\"", "needs \"pomarancza_0\""}},
+        Spoiled{"MenuCubeWithoutAFace",
+                kMenu,
+                [](json& d) { MenuTextures(d, 12).erase("_MainTex"); },
+                {"node \"/Menu/KostkaMenu12\"", "_MainTex \"\"", "needs \"kosmos_0\""}},
+        Spoiled{"MenuCubeWithAnotherStagesNormalMap",
+                kMenu,
+                [](json& d) { MenuTextures(d, 7)["_BumpMap"] = "drewno_n_1"; },
+                {"node \"/Menu/KostkaMenu07\"", "_BumpMap \"drewno_n_1\"", "needs \"drewno_n_0\""}},
         Spoiled{"ColourThatIsNoColour",
                 ContentData::kStylesFile,
                 [](json& d) { d["styles"][0]["letter"] = "white"; },

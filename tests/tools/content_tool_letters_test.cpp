@@ -2,6 +2,7 @@
 // smaller A), within its box, and the same pictures from the same style every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -145,7 +146,9 @@ TEST(LetterArt, TheSameStyleGivesTheSameFilesWithTheGamesNames) {
     r.tileLetters = U"AĄaą";
     r.texturesDir = root / run / "textures";
     r.spritesDir = root / run / "sprites";
+    r.menuFaceDir = root / run / "resources";
     fs::create_directories(r.texturesDir);
+    fs::create_directories(r.menuFaceDir);
     fs::create_directories(r.spritesDir);
     return r;
   };
@@ -159,6 +162,17 @@ TEST(LetterArt, TheSameStyleGivesTheSameFilesWithTheGamesNames) {
     ASSERT_TRUE(fs::exists(first.texturesDir / name));
     EXPECT_EQ(Bytes(first.texturesDir / name), Bytes(second.texturesDir / name));
   }
+  // The stage-menu face also goes to the built-in resources, the same picture, and Outputs
+  // names it there (so the sweep keeps it and a missing copy makes the step run again).
+  const auto outputs = LetterArtMaker::Outputs(first);
+  for (const char* name : {"proba_0.png", "proba_n_0.png"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(first.menuFaceDir / name));
+    EXPECT_EQ(Bytes(first.menuFaceDir / name), Bytes(first.texturesDir / name));
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), first.menuFaceDir / name), outputs.end());
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(first.menuFaceDir), fs::directory_iterator()), 2)
+      << "only the stage-menu face goes there";
   EXPECT_EQ(Bytes(first.spritesDir / "proba.png"), Bytes(second.spritesDir / "proba.png"));
   const std::string atlas = Bytes(first.spritesDir / "proba.atlas.json");
   for (const char* tile : {"\"proba_A\"", "\"proba_Ą\"", "\"proba_a\"", "\"proba_ą\""})

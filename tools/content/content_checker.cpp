@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -405,50 +407,90 @@ void CheckTitles(const ContentData& data, ProblemList& p) {
       p.Error(file, "languages", std::string("the advert still of ") + code + " needs its texts");
 }
 
-// Word slots of the stages' panels in the game scene, when there is one.
-void CheckSceneSlots(const ContentData& data, ProblemList& p) {
-  const fs::path scene = data.root / "data/scenes/game.json";
-  std::ifstream in(scene);
-  if (!in) return;
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    p.Error("data/scenes/game.json", "", std::string("is not valid JSON: ") + e.what());
-    return;
+// The nodes of the game scene by path, its {"include": ...} parts spliced in as the game
+// loads them; each with the scene file it is written in (relative to the root).
+class SceneNodes {
+ public:
+  struct Entry {
+    const nlohmann::json* node;
+    std::string file;
+  };
+
+  // Empty when there is no game scene; a part that cannot be read is a problem.
+  SceneNodes(const fs::path& root, ProblemList& p) : root_(root), p_(p) {
+    const fs::path scene = root / "data/scenes/game.json";
+    if (fs::exists(scene)) ReadFile(scene, "");
   }
-  std::map<std::string, const nlohmann::json*> nodes;  // path -> node
-  std::function<void(const nlohmann::json&, const std::string&)> walk =
-      [&](const nlohmann::json& list, const std::string& parent) {
-        if (!list.is_array()) return;
-        for (const auto& n : list) {
-          if (!n.is_object()) continue;
-          const std::string path = parent + "/" + n.value("name", std::string("Node"));
-          nodes[path] = &n;
-          if (n.contains("children")) walk(n["children"], path);
-        }
-      };
-  walk(doc.value("nodes", nlohmann::json::array()), "");
-  auto componentOf = [](const nlohmann::json& node,
-                        const std::string& type) -> const nlohmann::json* {
+
+  const Entry* Find(const std::string& path) const {
+    auto it = nodes_.find(path);
+    return it == nodes_.end() ? nullptr : &it->second;
+  }
+  const std::map<std::string, Entry>& all() const { return nodes_; }
+
+  static const nlohmann::json* ComponentOf(const nlohmann::json& node, const std::string& type) {
     if (!node.contains("components") || !node["components"].is_array()) return nullptr;
     for (const auto& c : node["components"])
       if (c.is_object() && c.value("type", std::string()) == type) return &c;
     return nullptr;
-  };
-  for (const auto& [path, node] : nodes) {
-    const nlohmann::json* etap = componentOf(*node, "Etap");
+  }
+
+ private:
+  void ReadFile(const fs::path& file, const std::string& parent) {
+    const std::string rel = fs::relative(file, root_).generic_string();
+    std::ifstream in(file);
+    if (!in) {
+      p_.Error(rel, "", "is included by the game scene but cannot be read");
+      return;
+    }
+    try {
+      docs_.push_back(nlohmann::json::parse(in));
+    } catch (const nlohmann::json::exception& e) {
+      p_.Error(rel, "", std::string("is not valid JSON: ") + e.what());
+      return;
+    }
+    const nlohmann::json& doc = docs_.back();
+    if (doc.is_object() && doc.contains("nodes")) Walk(doc["nodes"], parent, file, rel);
+  }
+
+  void Walk(const nlohmann::json& list, const std::string& parent, const fs::path& file,
+            const std::string& rel) {
+    if (!list.is_array()) return;
+    for (const auto& n : list) {
+      if (!n.is_object()) continue;
+      if (n.contains("include") && n["include"].is_string()) {
+        ReadFile(file.parent_path() / n["include"].get<std::string>(), parent);
+        continue;
+      }
+      const std::string path = parent + "/" + n.value("name", std::string("Node"));
+      nodes_[path] = {&n, rel};
+      if (n.contains("children")) Walk(n["children"], path, file, rel);
+    }
+  }
+
+  fs::path root_;
+  ProblemList& p_;
+  std::deque<nlohmann::json> docs_;  // stable addresses for the node pointers
+  std::map<std::string, Entry> nodes_;
+};
+
+std::string PathField(const nlohmann::json& fields, const char* name) {
+  if (!fields.contains(name)) return {};
+  if (fields[name].is_string()) return fields[name].get<std::string>();
+  if (fields[name].is_object()) return fields[name].value("node", "");
+  return {};
+}
+
+// Word slots of the stages' panels in the game scene, when there is one.
+void CheckSceneSlots(const ContentData& data, const SceneNodes& scene, ProblemList& p) {
+  for (const auto& [path, entry] : scene.all()) {
+    const nlohmann::json* etap = SceneNodes::ComponentOf(*entry.node, "Etap");
     if (!etap || !etap->contains("fields")) continue;
     const auto& f = (*etap)["fields"];
     const int number = f.value("etap", 0);
-    std::string panelPath;
-    if (f.contains("panelEtap") && f["panelEtap"].is_string())
-      panelPath = f["panelEtap"].get<std::string>();
-    if (f.contains("panelEtap") && f["panelEtap"].is_object())
-      panelPath = f["panelEtap"].value("node", "");
-    auto panelNode = nodes.find(panelPath);
-    if (panelNode == nodes.end()) continue;
-    const nlohmann::json* panel = componentOf(*panelNode->second, "PanelEtap");
+    const SceneNodes::Entry* panelNode = scene.Find(PathField(f, "panelEtap"));
+    if (!panelNode) continue;
+    const nlohmann::json* panel = SceneNodes::ComponentOf(*panelNode->node, "PanelEtap");
     if (!panel || !panel->contains("fields") || !(*panel)["fields"].contains("words")) continue;
     const std::size_t slots = (*panel)["fields"]["words"].size();
     if (number < 1 || number > static_cast<int>(data.stages.size())) continue;
@@ -458,6 +500,49 @@ void CheckSceneSlots(const ContentData& data, ProblemList& p) {
               "stage " + std::to_string(number) + "'s panel in data/scenes/game.json has " +
                   std::to_string(slots) + " word slots but the stage has " +
                   std::to_string(stage.words.size()) + " words");
+  }
+}
+
+// The stages' menu cubes: a letter cube takes its stage's menu cube's mesh and face and
+// derives its letter's texture from the face's name, so the cube must be the board's cube
+// mesh and wear its stage's "<style>_0" (and, if any, the normal map "<style>_n_0").
+void CheckSceneMenuCubes(const ContentData& data, const SceneNodes& scene, ProblemList& p) {
+  for (const auto& [path, entry] : scene.all()) {
+    const nlohmann::json* etap = SceneNodes::ComponentOf(*entry.node, "Etap");
+    if (!etap || !etap->contains("fields")) continue;
+    const auto& f = (*etap)["fields"];
+    const int number = f.value("etap", 0);
+    if (number < 1 || number > static_cast<int>(data.stages.size())) continue;
+    const std::string& style = data.stages[number - 1].letterStyle;
+    const std::string cubePath = PathField(f, "kostkaMenu");
+    const SceneNodes::Entry* cube = scene.Find(cubePath);
+    if (!cube) continue;
+    const std::string where = "node " + Quote(cubePath);
+    const nlohmann::json* filter = SceneNodes::ComponentOf(*cube->node, "MeshFilter");
+    const std::string mesh =
+        filter && filter->contains("fields") ? (*filter)["fields"].value("mesh", "") : "";
+    if (mesh != "Kostka")
+      p.Error(cube->file, where,
+              "has mesh " + Quote(mesh) +
+                  "; a stage's menu cube must use \"Kostka\" (its letter cubes copy it)");
+    const nlohmann::json* renderer = SceneNodes::ComponentOf(*cube->node, "MeshRenderer");
+    nlohmann::json textures = nlohmann::json::object();
+    if (renderer && renderer->contains("fields")) {
+      const auto& mats = (*renderer)["fields"].value("materials", nlohmann::json::array());
+      if (mats.is_array() && !mats.empty() && mats[0].is_object())
+        textures = mats[0].value("textures", nlohmann::json::object());
+    }
+    const std::string face = LetterArtMaker::TextureName(style, LetterArtMaker::kMenuFace);
+    const std::string mainTex = textures.value("_MainTex", "");
+    if (mainTex != face)
+      p.Error(cube->file, where,
+              "material 0 has _MainTex " + Quote(mainTex) + "; stage " + std::to_string(number) +
+                  " (style " + Quote(style) + ") needs " + Quote(face));
+    const std::string normal = LetterArtMaker::NormalMapName(style, LetterArtMaker::kMenuFace);
+    if (textures.contains("_BumpMap") && textures.value("_BumpMap", "") != normal)
+      p.Error(cube->file, where,
+              "material 0 has _BumpMap " + Quote(textures.value("_BumpMap", "")) + "; stage " +
+                  std::to_string(number) + " needs " + Quote(normal));
   }
 }
 
@@ -559,6 +644,14 @@ void CheckLetterArt(const ContentData& data, const fs::path& content, ProblemLis
                       (LetterArtMaker::TextureName(style, face) + ".png")))
         p.Error("content/bundles/textures", "style " + Quote(style),
                 "the stage-menu face is missing");
+    // The scene's menu cube names the face in the built-in resources.
+    for (const std::string& n : {LetterArtMaker::TextureName(style, LetterArtMaker::kMenuFace),
+                                 LetterArtMaker::NormalMapName(style, LetterArtMaker::kMenuFace)}) {
+      int w, h, comps;
+      if (!IsPng(content / "resources" / (n + ".png"), w, h, comps))
+        p.Error("content/resources", "style " + Quote(style),
+                "the stage-menu face " + Quote(n) + " is missing");
+    }
     const fs::path atlasJson = content / "bundles/sprites" / (style + ".atlas.json");
     std::ifstream in(atlasJson);
     if (!in || !fs::exists(content / "bundles/sprites" / (style + ".png"))) {
@@ -794,7 +887,9 @@ void ContentChecker::CheckData(const ContentData& data, ProblemList& p) {
   CheckStyles(data, p);
   CheckSounds(data, p);
   CheckTitles(data, p);
-  CheckSceneSlots(data, p);
+  const SceneNodes scene(data.root, p);
+  CheckSceneSlots(data, scene, p);
+  CheckSceneMenuCubes(data, scene, p);
 }
 
 void ContentChecker::CheckContent(const ContentData& data, const fs::path& content,

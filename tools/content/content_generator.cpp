@@ -163,6 +163,8 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
     r.tileLetters = caps + smalls;
     r.texturesDir = bundles / "textures";
     r.spritesDir = bundles / "sprites";
+    // The scene's menu cube names its face at the resource root ("malina_0").
+    r.menuFaceDir = resources;
     ContentHash key = base;
     key.Add("letters").Add(style->name).Add(style->font).Add(style->faceTop).Add(style->faceBottom);
     key.Add(style->frame)
@@ -295,67 +297,68 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
     ContentHash key = base;
     key.Add("video").AddFile(still).AddFile(jingle).Add(
         static_cast<std::int64_t>(kVideoSeconds * 1000));
-    add(video, "video " + code, key, {mp4, served}, [still, jingle, mp4, served](std::string& error) {
-      const int frames = static_cast<int>(kVideoSeconds * 25);
-      // One thread and the bit-exact flags keep the file the same from run to run.
-      const std::vector<std::string> argv = {
-          "ffmpeg",
-          "-nostdin",
-          "-y",
-          "-loglevel",
-          "error",
-          "-threads",
-          "1",
-          "-loop",
-          "1",
-          "-framerate",
-          "25",
-          "-i",
-          still.string(),
-          "-i",
-          jingle.string(),
-          "-filter_complex",
-          "[0:v]scale=2048:-1,zoompan=z='1+0.0006*on':x='iw/2-(iw/zoom/2)':y='ih/2-(ih/zoom/"
-          "2)':d=" +
-              std::to_string(frames) + ":s=1024x576:fps=25,format=yuv420p[v];[1:a]apad[a]",
-          "-map",
-          "[v]",
-          "-map",
-          "[a]",
-          "-t",
-          std::to_string(kVideoSeconds),
-          "-c:v",
-          "libx264",
-          "-preset",
-          "medium",
-          "-crf",
-          "23",
-          "-x264-params",
-          "threads=1",
-          "-c:a",
-          "aac",
-          "-b:a",
-          "96k",
-          "-map_metadata",
-          "-1",
-          "-fflags",
-          "+bitexact",
-          "-flags:v",
-          "+bitexact",
-          "-flags:a",
-          "+bitexact",
-          "-movflags",
-          "+faststart",
-          mp4.string()};
-      const auto r = ProcessRunner::Run(argv);
-      if (!r.ok()) {
-        error = ProcessRunner::Describe(argv) + " failed: " + r.output;
-        return false;
-      }
-      std::error_code made;
-      fs::create_directories(served.parent_path(), made);
-      return CopyFile(mp4, served, error);
-    });
+    add(video, "video " + code, key, {mp4, served},
+        [still, jingle, mp4, served](std::string& error) {
+          const int frames = static_cast<int>(kVideoSeconds * 25);
+          // One thread and the bit-exact flags keep the file the same from run to run.
+          const std::vector<std::string> argv = {
+              "ffmpeg",
+              "-nostdin",
+              "-y",
+              "-loglevel",
+              "error",
+              "-threads",
+              "1",
+              "-loop",
+              "1",
+              "-framerate",
+              "25",
+              "-i",
+              still.string(),
+              "-i",
+              jingle.string(),
+              "-filter_complex",
+              "[0:v]scale=2048:-1,zoompan=z='1+0.0006*on':x='iw/2-(iw/zoom/2)':y='ih/2-(ih/zoom/"
+              "2)':d=" +
+                  std::to_string(frames) + ":s=1024x576:fps=25,format=yuv420p[v];[1:a]apad[a]",
+              "-map",
+              "[v]",
+              "-map",
+              "[a]",
+              "-t",
+              std::to_string(kVideoSeconds),
+              "-c:v",
+              "libx264",
+              "-preset",
+              "medium",
+              "-crf",
+              "23",
+              "-x264-params",
+              "threads=1",
+              "-c:a",
+              "aac",
+              "-b:a",
+              "96k",
+              "-map_metadata",
+              "-1",
+              "-fflags",
+              "+bitexact",
+              "-flags:v",
+              "+bitexact",
+              "-flags:a",
+              "+bitexact",
+              "-movflags",
+              "+faststart",
+              mp4.string()};
+          const auto r = ProcessRunner::Run(argv);
+          if (!r.ok()) {
+            error = ProcessRunner::Describe(argv) + " failed: " + r.output;
+            return false;
+          }
+          std::error_code made;
+          fs::create_directories(served.parent_path(), made);
+          return CopyFile(mp4, served, error);
+        });
   }
   if (ok) ok = runner.Run(std::move(video), "video");
 

@@ -42,6 +42,10 @@ std::vector<fs::path> LetterArtMaker::Outputs(const Request& r) {
   }
   out.push_back(r.texturesDir / (TextureName(s, kMenuFace) + ".png"));
   out.push_back(r.texturesDir / (NormalMapName(s, kMenuFace) + ".png"));
+  if (!r.menuFaceDir.empty()) {
+    out.push_back(r.menuFaceDir / (TextureName(s, kMenuFace) + ".png"));
+    out.push_back(r.menuFaceDir / (NormalMapName(s, kMenuFace) + ".png"));
+  }
   out.push_back(r.spritesDir / (s + ".png"));
   out.push_back(r.spritesDir / (s + ".atlas.json"));
   return out;
@@ -70,11 +74,12 @@ bool LetterArtMaker::Make(const Request& r, std::string& error) {
     }
   }
 
+  auto writeFaceTo = [&](const fs::path& dir, const LetterPainter::Face& face, char32_t name) {
+    return face.albedo.WritePng(dir / (TextureName(style, name) + ".png"), error, false) &&
+           face.normal.WritePng(dir / (NormalMapName(style, name) + ".png"), error, false);
+  };
   auto writeFace = [&](const LetterPainter::Face& face, char32_t name) {
-    return face.albedo.WritePng(r.texturesDir / (TextureName(style, name) + ".png"), error,
-                                false) &&
-           face.normal.WritePng(r.texturesDir / (NormalMapName(style, name) + ".png"), error,
-                                false);
+    return writeFaceTo(r.texturesDir, face, name);
   };
 
   // Cube faces: one scale and one baseline for the whole set the stage can show.
@@ -88,8 +93,10 @@ bool LetterArtMaker::Make(const Request& r, std::string& error) {
   const std::u32string number = Utf8::Decode(std::to_string(r.stageNumber));
   const auto numberLayout =
       font->FitText(number, static_cast<float>(T), static_cast<float>(T), 0.2f * T);
-  if (!writeFace(painter.PaintFace(font->TextField(number, numberLayout, T, T), ss, T), kMenuFace))
-    return false;
+  const LetterPainter::Face menuFace =
+      painter.PaintFace(font->TextField(number, numberLayout, T, T), ss, T);
+  if (!writeFace(menuFace, kMenuFace)) return false;
+  if (!r.menuFaceDir.empty() && !writeFaceTo(r.menuFaceDir, menuFace, kMenuFace)) return false;
 
   // Word-panel tiles, capitals and small letters under one scale and baseline, in a grid.
   const int n = static_cast<int>(r.tileLetters.size());

@@ -4,8 +4,10 @@
 // Names follow what the game asks for. A cube's texture is "<style>_<letter>" and its
 // normal map "<style>_n_<letter>", the letter lower-cased unless it is a national
 // character, which keeps its case; the stage-menu cube wears "<style>_0" (the stage's
-// number) and "<style>_n_0". The atlas "<style>" holds a tile "<style>_<letter>" for the
-// capital and the small form of every letter.
+// number) and "<style>_n_0", which also go to the built-in resources so that the scene's
+// menu cube can name them (a cube copied from it derives its letter's texture from that
+// name). The atlas "<style>" holds a tile "<style>_<letter>" for the capital and the small
+// form of every letter.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +34,8 @@ class LetterArtMaker {
     std::u32string tileLetters;           // one atlas tile each
     std::filesystem::path texturesDir;
     std::filesystem::path spritesDir;
+    // Where the stage-menu face goes as well (the built-in resources); none when empty.
+    std::filesystem::path menuFaceDir;
   };
 
   // The files Make writes, for the up-to-date test and the stale-file sweep.
