@@ -317,11 +317,13 @@ bool DemoPlayer::PlayBoard() {
     const auto to = ScreenPoint(field->node()->position(), true);
     if (!from && inTheWay && inTheWay != cube) {
       // Another cube covers this one: move it aside first, as a child would.
-      if (auto p = GrabPoint(*inTheWay, inTheWay)) {
+      Kostka* cover = inTheWay;
+      Kostka* coverOfCover = nullptr;
+      if (auto p = GrabPoint(*cover, coverOfCover)) {
         const engine::Vector3 aside =
-            inTheWay->node()->position() + engine::Vector3{1.5f * t->w, 0, 1.5f * t->w};
+            cover->node()->position() + engine::Vector3{1.5f * t->w, 0, 1.5f * t->w};
         if (auto q = ScreenPoint(aside, true)) {
-          Trace("move " + inTheWay->litera + " away from " + cube->litera);
+          Trace("move " + cover->litera + " away from " + cube->litera);
           input_.Touch(*p);
           input_.Hold(kGrabFrames);
           input_.Drag({*p, *q}, kDragFrames);
