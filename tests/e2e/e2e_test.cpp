@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "board/kostka.h"
+#include "content/gui_loader.h"
 #include "e2e/game_run.h"
 #include "game/etap.h"
 #include "game/tessaro.h"
+#include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/ui/text.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
 #include "screens/guis.h"
@@ -103,6 +106,34 @@ TEST_F(EndToEnd, GoingToTheBackgroundUploadsTheLogToTheServer) {
 }  // namespace
 
 namespace {
+
+// The content server is down on a first start: the loader says so; once the server is up
+// and the game comes back to the front, it loads and the chooser comes.
+TEST(EndToEndOffline, AFirstStartWithoutTheServerSaysNoInternetAndGoesOnAfterAResume) {
+  GameRun game;
+  std::string error;
+  ASSERT_TRUE(game.StartServer(error)) << error;
+  game.StopServer();  // the address is known, nobody answers there
+  ASSERT_TRUE(game.Start(error)) << error;
+  GUI_Loader* loader = nullptr;
+  const auto offline = [&] {
+    auto* e = engine::Engine::TryGet();
+    loader = e ? e->FindObjectOfType<GUI_Loader>(true) : nullptr;
+    return loader && loader->noInternet;
+  };
+  ASSERT_TRUE(game.RunUntil(offline, 60)) << "the loader never said it is offline";
+  ASSERT_TRUE(loader->text);
+  EXPECT_NE(loader->text->text.find("Check your WIFI connection."), std::string::npos)
+      << loader->text->text;
+  game.world().RunFor(3);
+  EXPECT_EQ(Tessaro::instance(), nullptr) << "the game scene came without its bundles";
+
+  ASSERT_TRUE(game.RestartServerOnSamePort(error)) << error;
+  game.world().engine().ApplicationPause(true);
+  game.world().RunFrames(2);
+  game.world().engine().ApplicationPause(false);
+  EXPECT_TRUE(game.RunUntil(ChooserShown, 120)) << "no chooser after the resume";
+}
 
 // One stage played from the menu to its unlock twice, from the same seed: the game says
 // the same things and every solved word's cubes end in the same places.

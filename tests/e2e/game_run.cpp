@@ -82,6 +82,15 @@ bool GameRun::StartServer(std::string& error) {
   return true;
 }
 
+bool GameRun::RestartServerOnSamePort(std::string& error) {
+  ContentServerProcess::Options o;
+  o.root = ContentDir() / "server";
+  o.uploads = uploads_;
+  o.port = server_.port();
+  server_.Stop();
+  return server_.Start(o, error);
+}
+
 bool GameRun::Start(std::string& error) {
   world_ = std::make_unique<TestWorld>(1.0 / 60.0);
   // The program's folders outlive one run of it.

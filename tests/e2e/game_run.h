@@ -28,6 +28,8 @@ class GameRun {
 
   bool StartServer(std::string& error);
   void StopServer() { server_.Stop(); }
+  // Starts the stopped server again at the address the game knows.
+  bool RestartServerOnSamePort(std::string& error);
   ContentServerProcess& server() { return server_; }
   const std::filesystem::path& uploads() const { return uploads_; }
 

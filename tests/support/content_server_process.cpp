@@ -59,9 +59,13 @@ bool ContentServerProcess::Start(const Options& options, std::string& error,
     error = "no temporary folder";
     return false;
   }
-  std::vector<std::string> args = {
-      executable.string(),      "--root",   options.root.string(), "--uploads",
-      options.uploads.string(), "--listen", "127.0.0.1:0"};
+  std::vector<std::string> args = {executable.string(),
+                                   "--root",
+                                   options.root.string(),
+                                   "--uploads",
+                                   options.uploads.string(),
+                                   "--listen",
+                                   "127.0.0.1:" + std::to_string(options.port)};
   if (!options.prefix.empty()) args.insert(args.end(), {"--prefix", options.prefix});
   if (options.maxUpload > 0)
     args.insert(args.end(), {"--max-upload", std::to_string(options.maxUpload)});

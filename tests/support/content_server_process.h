@@ -22,6 +22,7 @@ class ContentServerProcess {
     std::filesystem::path cert;   // TLS when both are set
     std::filesystem::path key;
     int timeoutSeconds = 0;  // 0: the server's default
+    int port = 0;            // 0: a free one
   };
 
   ContentServerProcess();
