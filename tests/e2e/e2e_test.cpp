@@ -15,9 +15,9 @@
 #include "game/tessaro.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
-#include "platform/ui/text.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
+#include "platform/ui/text.h"
 #include "screens/guis.h"
 
 namespace {

@@ -2,11 +2,14 @@
 // scene loader with every game type registered, then driven the way the game drives them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/prefs.h"
 #include "game/register_types.h"
+#include "platform/assets/resources.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/ui/animator.h"
@@ -30,6 +33,14 @@ constexpr float kScoreShownY = -20;
 class ScreensScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The options screen shows the sound switches' pictures, which the content build makes.
+    const char* content = std::getenv("TESSARO_CONTENT_DIR");
+    const std::filesystem::path resources =
+        content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
+    if (resources.empty() || !std::filesystem::is_directory(resources))
+      GTEST_SKIP() << "the generated content is not built (CMake target content)";
+    engine::Resources::SetRoot(resources);
+    resourcesSet_ = true;
     RegisterGameTypes();
     Prefs::DeleteAll();
     const std::string path = (test::TestWorld::SourceDir() / "data/scenes/screens.json").string();
@@ -46,8 +57,15 @@ class ScreensScene : public ::testing::Test {
 
   engine::Node* Screen(const char* name) const { return guis->Get(name); }
 
+  void TearDown() override {
+    if (resourcesSet_) engine::Resources::SetRoot({});
+  }
+
   test::TestWorld world;
   GUIs* guis = nullptr;
+
+ private:
+  bool resourcesSet_ = false;
 };
 
 TEST_F(ScreensScene, RegistersEveryScreenHiddenInOrder) {

@@ -25,8 +25,11 @@
 #include "platform/core/type_info.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "screens/gui_logo.h"
+#include "screens/gui_options.h"
 #include "screens/guis.h"
 #include "support/test_world.h"
 
@@ -274,6 +277,44 @@ TEST_F(GameScreens, ButtonsStayOnTheScreenAndApartOnEveryShape) {
                                    "/Canvas/GUIs/Logo/ButtonVO"})
           EXPECT_FALSE(card[0].Overlaps(BoxOf(At(corner)))) << corner;
       }
+    }
+  }
+}
+
+// Each switch of the options screen shows its state as a picture twice: on its own button
+// and on the logo's indicator. A wrong or missing picture name in the scene leaves an
+// empty image, so every case checks both images name the generated picture.
+TEST_F(GameScreens, SoundSwitchesShowTheirPictureOnOptionsAndLogo) {
+  struct Switch {
+    const char* name;
+    void (GUI_Options::*press)();
+    engine::Ref<engine::Image> GUI_Options::*icon;
+    engine::Ref<engine::Image> GUI_Logo::*indicator;
+    const char* sprite;  // the picture under resources/icons
+  };
+  const std::vector<Switch> cases = {
+      {"MusicOff", &GUI_Options::MusicOff, &GUI_Options::iconMusic, &GUI_Logo::imageMusic,
+       "MusicOff"},
+      {"MusicOn", &GUI_Options::MusicOn, &GUI_Options::iconMusic, &GUI_Logo::imageMusic, "MusicOn"},
+      {"VoiceOverOff", &GUI_Options::VoiceOverOff, &GUI_Options::iconVO, &GUI_Logo::imageVO,
+       "VOoff"},
+      {"VoiceOverOn", &GUI_Options::VoiceOverOn, &GUI_Options::iconVO, &GUI_Logo::imageVO, "VOon"},
+  };
+  engine::Node* optionsNode = At("/Canvas/GUIs/Options");
+  ASSERT_NE(optionsNode, nullptr);
+  GUI_Options* options = optionsNode->GetComponent<GUI_Options>();
+  ASSERT_NE(options, nullptr);
+  GUI_Logo* logo = options->guiLogo.get();
+  ASSERT_NE(logo, nullptr);
+  for (const Switch& c : cases) {
+    SCOPED_TRACE(c.name);
+    (options->*c.press)();
+    for (engine::Image* image : {(options->*c.icon).get(), (logo->*c.indicator).get()}) {
+      ASSERT_NE(image, nullptr);
+      // The picture sits on the button, not in place of the button's own face.
+      EXPECT_EQ(image->node()->name, "Ikona");
+      ASSERT_NE(image->sprite.get(), nullptr);
+      EXPECT_EQ(fs::path(image->sprite->name).filename().string(), c.sprite);
     }
   }
 }

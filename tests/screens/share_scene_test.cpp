@@ -2,10 +2,13 @@
 // next to the main screens whose menu they refer to), loaded through the scene loader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "game/prefs.h"
 #include "game/register_types.h"
+#include "platform/assets/resources.h"
 #include "platform/core/node.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -24,6 +27,14 @@ namespace fs = std::filesystem;
 class ServiceScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The options screen shows the sound switches' pictures, which the content build makes.
+    const char* content = std::getenv("TESSARO_CONTENT_DIR");
+    const std::filesystem::path resources =
+        content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
+    if (resources.empty() || !std::filesystem::is_directory(resources))
+      GTEST_SKIP() << "the generated content is not built (CMake target content)";
+    engine::Resources::SetRoot(resources);
+    resourcesSet_ = true;
     RegisterGameTypes();
     Prefs::DeleteAll();
     const fs::path game = test::TestWorld::SourceDir() / "data/scenes/game";
@@ -45,8 +56,15 @@ class ServiceScene : public ::testing::Test {
     ASSERT_NE(guis, nullptr);
   }
 
+  void TearDown() override {
+    if (resourcesSet_) engine::Resources::SetRoot({});
+  }
+
   test::TestWorld world;
   GUIs* guis = nullptr;
+
+ private:
+  bool resourcesSet_ = false;
 };
 
 TEST_F(ServiceScene, TheShareScreenAndTheConsoleAreScreensAndTheRestIsNot) {

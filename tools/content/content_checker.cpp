@@ -705,6 +705,13 @@ void CheckResourcesBuilt(const ContentData& data, const fs::path& content, Probl
                 "the picture is missing");
     }
   }
+  for (const auto& icon : ContentChecker::SwitchIcons()) {
+    int w, h, comps;
+    const fs::path pic = res / "icons" / (std::string(icon.file) + ".png");
+    if (!IsPng(pic, w, h, comps))
+      p.Error(fs::relative(pic, content.parent_path()).generic_string(), "",
+              "the switch picture is missing");
+  }
   for (const char* code : {"PL", "EN"}) {
     int w, h, comps;
     const fs::path still = res / (std::string("Vobo-still-") + code + ".png");
@@ -751,6 +758,14 @@ void CheckServer(const ContentData& data, const fs::path& content, ProblemList& 
 }
 
 }  // namespace
+
+const std::vector<ContentChecker::SwitchIcon>& ContentChecker::SwitchIcons() {
+  static const std::vector<SwitchIcon> icons = {{"MusicOn", "speaker-high-volume"},
+                                                {"MusicOff", "muted-speaker"},
+                                                {"VOon", "speaking-head"},
+                                                {"VOoff", "zipper-mouth-face"}};
+  return icons;
+}
 
 const std::vector<std::string>& ContentChecker::GameClips() {
   static const std::vector<std::string> clips = [] {

@@ -21,6 +21,14 @@ class ContentChecker {
   // The text keys every language must have.
   static const std::vector<std::string>& TextKeys();
   static constexpr const char* kBackgroundMusic = "MuzykaBackground";
+  // The on/off pictures of the music and narrator switches (options screen and the logo's
+  // indicators): the file under resources/icons without ".png", and the emoji drawn there.
+  struct SwitchIcon {
+    const char* file;
+    const char* emoji;
+  };
+  static const std::vector<SwitchIcon>& SwitchIcons();
+  static constexpr int kSwitchIconSize = 256;  // pixels, square
   static constexpr double kMinBackgroundMusicSeconds = 30.0;
 
   static void CheckData(const ContentData& data, ProblemList& problems);

@@ -252,6 +252,21 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
       return TitlePainter::PaintStudioLogo(data, kStudioName, kStudioLine, logo, error);
     });
   }
+  // The pictures of the music and narrator switches.
+  for (const auto& icon : ContentChecker::SwitchIcons()) {
+    const fs::path png = resources / "icons" / (std::string(icon.file) + ".png");
+    ContentHash key = base;
+    key.Add("switch icon").Add(icon.emoji).Add(iconSetHash).Add(ContentChecker::kSwitchIconSize);
+    const std::string id = std::string("icon ") + icon.file;
+    add(make, id, key, {png}, [&, emoji = std::string(icon.emoji), png, id](std::string& error) {
+      const IconSet* set = icons.Get(error);
+      if (!set) return false;
+      const std::string svg = set->Svg(emoji, ContentChecker::kSwitchIconSize, error);
+      return !svg.empty() && SvgRenderer::Render(svg, scratch(id) / "icon.svg", png,
+                                                 ContentChecker::kSwitchIconSize,
+                                                 ContentChecker::kSwitchIconSize, error);
+    });
+  }
   for (const std::string code : {"PL", "EN"}) {
     const auto& texts = data.titleTexts.at(code);
     const fs::path still = resources / ("Vobo-still-" + code + ".png");
