@@ -29,6 +29,7 @@
 #include "platform/render/screen.h"
 #include "platform/services/analytics.h"
 #include "screens/guis.h"
+#include "support/generated_content.h"
 #include "support/test_world.h"
 
 class ControllerTest : public ::testing::Test {
@@ -37,6 +38,8 @@ class ControllerTest : public ::testing::Test {
   static constexpr double kReturnToMenu = 3.1;
 
   void SetUp() override {
+    if (!resources_.available())
+      GTEST_SKIP() << "the generated content is not built (CMake target content)";
     RegisterGameTypes();
     engine::Screen::Reset();
     engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -45,6 +48,7 @@ class ControllerTest : public ::testing::Test {
     Tessaro::myServerAndroid = "http://127.0.0.1:9/Tessaro";
   }
   void TearDown() override {
+    if (!resources_.available()) return;
     world_.reset();
     engine::Reachability::SetOverride(std::nullopt);
     Tessaro::myServerAndroid = savedServer_;
@@ -130,4 +134,5 @@ class ControllerTest : public ::testing::Test {
  private:
   std::unique_ptr<test::TestWorld> world_;
   std::string savedServer_;
+  test::GeneratedResources resources_;
 };
