@@ -78,13 +78,19 @@ void DemoPlayer::Fail(const std::string& reason) {
   exitCode_ = 1;
 }
 
-void DemoPlayer::Progress() { lastProgress_ = engine::Time::time(); }
+void DemoPlayer::Progress() {
+  lastProgress_ = engine::Time::time();
+  lastProgressReal_ = engine::Time::realtimeSinceStartup();
+}
 
 void DemoPlayer::Tick() {
   if (finished_) return;
   Watch();
   if (finished_) return;
-  if (engine::Time::time() - lastProgress_ > options_.stuckAfter) {
+  // Stuck means no progress for a while of game time and of real time both: headless
+  // frames run faster than the clock, while downloads take real seconds.
+  if (engine::Time::time() - lastProgress_ > options_.stuckAfter &&
+      engine::Time::realtimeSinceStartup() - lastProgressReal_ > options_.stuckAfterReal) {
     Tessaro* t = Tessaro::instance();
     Fail("nothing happened for " + std::to_string(static_cast<int>(options_.stuckAfter)) +
          " s (location " + std::to_string(t ? static_cast<int>(t->gdzieJestesmy) : -1) + ")");

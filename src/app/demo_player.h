@@ -31,6 +31,7 @@ class DemoPlayer {
     std::string language;                 // chosen on the chooser; empty: the first shown
     std::filesystem::path screenshotDir;  // empty: no pictures
     double stuckAfter = 120;              // game seconds without progress that mean stuck
+    double stuckAfterReal = 30;           // and real seconds, for downloads
     std::FILE* out = stdout;
   };
 
@@ -72,6 +73,7 @@ class DemoPlayer {
   bool finished_ = false;
   int exitCode_ = 0;
   double lastProgress_ = 0;
+  double lastProgressReal_ = 0;
   int waitFrames_ = 0;      // frames to let the game react before the next gesture
   std::string waitingFor_;  // why the last look found nothing to do
 
