@@ -22,6 +22,7 @@
 #include "screens/gui_score.h"
 #include "screens/guis.h"
 #include "screens/transition.h"
+#include "support/generated_content.h"
 #include "support/test_world.h"
 
 namespace {
@@ -34,13 +35,8 @@ class ScreensScene : public ::testing::Test {
  protected:
   void SetUp() override {
     // The options screen shows the sound switches' pictures, which the content build makes.
-    const char* content = std::getenv("TESSARO_CONTENT_DIR");
-    const std::filesystem::path resources =
-        content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
-    if (resources.empty() || !std::filesystem::is_directory(resources))
+    if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    engine::Resources::SetRoot(resources);
-    resourcesSet_ = true;
     RegisterGameTypes();
     Prefs::DeleteAll();
     const std::string path = (test::TestWorld::SourceDir() / "data/scenes/screens.json").string();
@@ -57,15 +53,11 @@ class ScreensScene : public ::testing::Test {
 
   engine::Node* Screen(const char* name) const { return guis->Get(name); }
 
-  void TearDown() override {
-    if (resourcesSet_) engine::Resources::SetRoot({});
-  }
-
   test::TestWorld world;
   GUIs* guis = nullptr;
 
  private:
-  bool resourcesSet_ = false;
+  test::GeneratedResources resources_;
 };
 
 TEST_F(ScreensScene, RegistersEveryScreenHiddenInOrder) {

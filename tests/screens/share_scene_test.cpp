@@ -18,6 +18,7 @@
 #include "screens/guis.h"
 #include "screens/log_kwb.h"
 #include "screens/share_controller.h"
+#include "support/generated_content.h"
 #include "support/test_world.h"
 
 namespace {
@@ -28,13 +29,8 @@ class ServiceScene : public ::testing::Test {
  protected:
   void SetUp() override {
     // The options screen shows the sound switches' pictures, which the content build makes.
-    const char* content = std::getenv("TESSARO_CONTENT_DIR");
-    const std::filesystem::path resources =
-        content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
-    if (resources.empty() || !std::filesystem::is_directory(resources))
+    if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    engine::Resources::SetRoot(resources);
-    resourcesSet_ = true;
     RegisterGameTypes();
     Prefs::DeleteAll();
     const fs::path game = test::TestWorld::SourceDir() / "data/scenes/game";
@@ -56,15 +52,11 @@ class ServiceScene : public ::testing::Test {
     ASSERT_NE(guis, nullptr);
   }
 
-  void TearDown() override {
-    if (resourcesSet_) engine::Resources::SetRoot({});
-  }
-
   test::TestWorld world;
   GUIs* guis = nullptr;
 
  private:
-  bool resourcesSet_ = false;
+  test::GeneratedResources resources_;
 };
 
 TEST_F(ServiceScene, TheShareScreenAndTheConsoleAreScreensAndTheRestIsNot) {
