@@ -2,7 +2,6 @@
 // twelve cubes and the star burst, with stand-in stages, played with real touches.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +15,6 @@
 #include "game/etap.h"
 #include "game/register_types.h"
 #include "game/tessaro.h"
-#include "platform/assets/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/gesture/tap_gesture.h"
@@ -26,6 +24,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
+#include "support/generated_content.h"
 #include "support/test_world.h"
 #include "support/touch_script.h"
 
@@ -43,18 +42,12 @@ struct MenuSceneTest : ::testing::Test {
   engine::Camera* cam = nullptr;
   Tessaro* tessaro = nullptr;
 
-  struct BackToDefault {
-    ~BackToDefault() { engine::Resources::SetRoot({}); }
-  } backToDefault;
+  // The cubes wear their stages' faces, which the content generator makes.
+  test::GeneratedResources resources;
 
   void SetUp() override {
-    // The cubes wear their stages' faces, which the content generator makes.
-    const char* content = std::getenv("TESSARO_CONTENT_DIR");
-    const std::filesystem::path resources =
-        content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
-    if (resources.empty() || !std::filesystem::is_directory(resources))
+    if (!resources.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    engine::Resources::SetRoot(resources);
     RegisterGameTypes();
     engine::Screen::Reset();
     nlohmann::json stages = nlohmann::json::array();

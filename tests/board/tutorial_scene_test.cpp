@@ -2,7 +2,6 @@
 // screens it names, loaded through the scene loader.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,26 +10,20 @@
 #include "board/tutorial_controller.h"
 #include "game/prefs.h"
 #include "game/register_types.h"
-#include "platform/assets/resources.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/guis.h"
+#include "support/generated_content.h"
 #include "support/test_world.h"
 
 namespace {
 
 TEST(TutorialScene, TheFourTutorialsAndTheirOverlayAreWired) {
   // The options screen shows the sound switches' pictures, which the content build makes.
-  const char* content = std::getenv("TESSARO_CONTENT_DIR");
-  const std::filesystem::path resources =
-      content ? std::filesystem::path(content) / "resources" : std::filesystem::path();
-  if (resources.empty() || !std::filesystem::is_directory(resources))
+  test::GeneratedResources resources;
+  if (!resources.available())
     GTEST_SKIP() << "the generated content is not built (CMake target content)";
-  engine::Resources::SetRoot(resources);
-  struct RootReset {
-    ~RootReset() { engine::Resources::SetRoot({}); }
-  } rootReset;
   RegisterGameTypes();
   Prefs::DeleteAll();
   test::TestWorld world;

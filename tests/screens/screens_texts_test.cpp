@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +17,6 @@
 #include "content/language_controller.h"
 #include "game/prefs.h"
 #include "game/register_types.h"
-#include "platform/assets/resources.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
@@ -31,6 +29,7 @@
 #include "screens/gui_logo.h"
 #include "screens/gui_options.h"
 #include "screens/guis.h"
+#include "support/generated_content.h"
 #include "support/test_world.h"
 
 namespace {
@@ -57,12 +56,8 @@ nlohmann::json LanguageFile(const std::string& code) {
 class GameScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* content = std::getenv("TESSARO_CONTENT_DIR");
-    const fs::path resources = content ? fs::path(content) / "resources" : fs::path();
-    if (resources.empty() || !fs::is_directory(resources))
+    if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    engine::Resources::SetRoot(resources);
-    resourcesSet_ = true;
     RegisterGameTypes();
     Prefs::DeleteAll();
     engine::Screen::SetResolution(1024, 768);
@@ -73,10 +68,7 @@ class GameScreens : public ::testing::Test {
     guis = GUIs::instance();
     ASSERT_NE(guis, nullptr);
   }
-  void TearDown() override {
-    engine::Screen::Reset();
-    if (resourcesSet_) engine::Resources::SetRoot({});
-  }
+  void TearDown() override { engine::Screen::Reset(); }
 
   engine::Node* At(const std::string& path) const {
     engine::Scene* scene = guis->node()->scene();
@@ -87,11 +79,9 @@ class GameScreens : public ::testing::Test {
     return n ? n->GetComponent<engine::Button>() : nullptr;
   }
 
+  test::GeneratedResources resources_;
   test::TestWorld world;
   GUIs* guis = nullptr;
-
- private:
-  bool resourcesSet_ = false;
 };
 
 TEST_F(GameScreens, EveryLanguageFindsEachOfItsLabels) {
