@@ -5,38 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <ctime>
 
-#include "board/play_fixture.h"
-#include "platform/core/time.h"
+#include "play_scene.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 120;  // seconds
 double g_boardMicros = 0;
 double g_offMicros = 0;
 
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// A ten-letter word with five distractors lying on the board, ready for the child.
-std::unique_ptr<play::PlayBoard> BoardInPlay() {
-  auto b = std::make_unique<play::PlayBoard>(kFrame);
-  b->Init();
-  engine::Time::SetTargetFrameRate(120);
-  b->StartWord({.etap = 3, .losowychKostek = 5, .slowa = {{"kot", "ABECADLOKI"}}});
-  return b;
-}
+using bench::BoardInPlay;
+using bench::ThreadCpuSeconds;
 
 double Measure(benchmark::State& state, play::PlayBoard& b) {
   double cpu = 0;
   for (auto _ : state) {
-    const double start = CpuSeconds();
+    const double start = ThreadCpuSeconds();
     b.world.RunFrames(1);
-    cpu += CpuSeconds() - start;
+    cpu += ThreadCpuSeconds() - start;
   }
   const double micros = cpu * 1e6 / static_cast<double>(state.iterations());
   state.counters["cpu_us_per_frame"] = micros;
