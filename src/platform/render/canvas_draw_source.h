@@ -1,6 +1,7 @@
 // What the interface library gives the renderer: the triangles of its canvases, for each
-// camera that shows them and for the screen overlay. The render system finds it among the
-// engine's systems, so the renderer knows nothing of canvases.
+// camera that shows them and for the screen overlay, and which particle systems it draws
+// itself. The render system finds it among the engine's systems, so the renderer knows
+// nothing of canvases.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,7 @@
 namespace engine {
 
 class Camera;
+class ParticleSystem;
 
 class CanvasDrawSource {
  public:
@@ -19,6 +21,9 @@ class CanvasDrawSource {
   virtual void CollectCameraUi(const Camera& camera, std::vector<VertexBatch>& out) = 0;
   // Screen overlay canvases, in pixels of a width x height screen.
   virtual void CollectOverlayUi(int width, int height, std::vector<VertexBatch>& out) = 0;
+  // True for a particle system the interface draws among its own elements (one under a
+  // screen overlay canvas): cameras leave it out.
+  virtual bool DrawsParticleSystem(const ParticleSystem& /*system*/) const { return false; }
 };
 
 }  // namespace engine

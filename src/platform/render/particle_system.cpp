@@ -51,7 +51,10 @@ std::vector<ParticleSystem*> ParticleSystem::Systems(bool withChildren) {
 void ParticleSystem::Play(bool withChildren) {
   for (ParticleSystem* s : Systems(withChildren)) {
     s->Awake();
-    if (!s->playing_ && !s->paused_) {
+    // A new cycle unless it is paused or still emitting: a stopped system, and one whose
+    // cycle is over while its last particles still show (a burst played again), start
+    // from time 0.
+    if (!s->paused_ && !s->emitting_) {
       s->time_ = 0;
       s->emitDebt_ = 0;
     }

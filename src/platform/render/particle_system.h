@@ -140,7 +140,9 @@ class ParticleSystem : public Component {
   std::shared_ptr<Material> material;
   std::uint32_t randomSeed = 0;  // 0: derived from the object
 
-  // Starts (or resumes) emitting; with children, the systems below this node too.
+  // Starts (or resumes) emitting; with children, the systems below this node too. A system
+  // that is not emitting (stopped, or its cycle over) starts a new cycle, so a burst played
+  // again fires again; a paused one goes on from where it was.
   void Play() { Play(true); }
   void Play(bool withChildren);
   void Stop() { Stop(true, ParticleSystemStopBehavior::StopEmitting); }

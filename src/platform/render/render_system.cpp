@@ -304,17 +304,17 @@ CameraPass RenderSystem::BuildPass(const Camera& camera, int targetWidth, int ta
     pass.shadowCasters.clear();
   }
 
-  // Particles: camera-facing squares, far ones first within each system.
+  // Particles: camera-facing squares, far ones first within each system. Those the
+  // interface draws among its elements are left to it.
+  CanvasDrawSource* ui = nullptr;
+  if (Engine* e = Engine::TryGet()) ui = e->GetSystem<CanvasDrawSource>();
   const Vector3 right = camera.node()->right(), up = camera.node()->up();
   for (ParticleSystem* ps : scene.particleSystems) {
     if (ps->particleCount() == 0 || !InMask(camera.cullingMask, ps->node()->layer)) continue;
-    const std::shared_ptr<Material>& mat = ps->material ? ps->material : particleMaterial();
-    VertexBatch batch;
-    batch.texture = mat->mainTexture() ? mat->mainTexture() : particleTexture();
-    batch.blend =
-        mat->shader()->blend == BlendMode::Opaque ? BlendMode::Alpha : mat->shader()->blend;
+    if (ui && ui->DrawsParticleSystem(*ps)) continue;
+    Color tint;
+    VertexBatch batch = ParticleBatch(*ps, tint);
     batch.depthTest = true;
-    const Color tint = mat->HasProperty("_TintColor") ? mat->GetColor("_TintColor") : mat->color();
     std::vector<const ParticleSystem::Particle*> byDepth;
     for (const auto& p : ps->particles()) byDepth.push_back(&p);
     std::vector<Vector3> world(byDepth.size());
@@ -338,9 +338,17 @@ CameraPass RenderSystem::BuildPass(const Camera& camera, int targetWidth, int ta
     pass.particles.push_back(std::move(batch));
   }
 
-  if (Engine* e = Engine::TryGet())
-    if (auto* ui = e->GetSystem<CanvasDrawSource>()) ui->CollectCameraUi(camera, pass.ui);
+  if (ui) ui->CollectCameraUi(camera, pass.ui);
   return pass;
+}
+
+VertexBatch RenderSystem::ParticleBatch(const ParticleSystem& system, Color& tint) {
+  const std::shared_ptr<Material>& mat = system.material ? system.material : particleMaterial();
+  VertexBatch batch;
+  batch.texture = mat->mainTexture() ? mat->mainTexture() : particleTexture();
+  batch.blend = mat->shader()->blend == BlendMode::Opaque ? BlendMode::Alpha : mat->shader()->blend;
+  tint = mat->HasProperty("_TintColor") ? mat->GetColor("_TintColor") : mat->color();
+  return batch;
 }
 
 void RenderSystem::Render() {

@@ -63,6 +63,10 @@ class RenderSystem : public EngineSystem {
   // What `camera` would draw into a target of this size (the screen when toScreen).
   CameraPass BuildPass(const Camera& camera, int targetWidth, int targetHeight, bool toScreen);
 
+  // An empty batch for a particle system's squares: its material's texture (else the soft
+  // dot) and blend; `tint` is the colour its material lays on every particle.
+  VertexBatch ParticleBatch(const ParticleSystem& system, Color& tint);
+
   // Defaults for sprites and particles without a material of their own.
   const std::shared_ptr<Material>& spriteMaterial();
   const std::shared_ptr<Material>& particleMaterial();

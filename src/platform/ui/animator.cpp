@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "platform/assets/content_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
+#include "platform/ui/animator_layout.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -16,7 +18,37 @@ ENGINE_REGISTER(Animator, Component) {
   ENGINE_FIELD(defaultState);
   ENGINE_FIELD(anyStateTransitions);
   ENGINE_FIELD(speed);
+  ENGINE_FIELD(layout);
   ENGINE_METHOD(Rebind);
+}
+
+bool Animator::LoadLayout() {
+  if (layout.empty() || layoutRead_ == layout) return true;
+  layoutRead_ = layout;  // a broken file is reported once, not at every waking
+  AnimatorLayout shared;
+  std::string error;
+  if (!AnimatorLayout::Read(ContentFolder::Root() / layout, shared, error)) {
+    Debug::LogError("Animator " + node()->name + ": layout " + error, node());
+    return false;
+  }
+  for (std::size_t i = 0; i < shared.states.size(); ++i) {
+    AnimatorState& state = shared.states[i];
+    if (Find(state.name)) continue;
+    for (const TypeInfo* type : shared.behaviourTypes[i]) {
+      Component* behaviour = nullptr;
+      for (const auto& c : node()->components()) {
+        if (!c->Type().IsA(*type)) continue;
+        behaviour = c.get();
+        break;
+      }
+      if (!behaviour) behaviour = node()->AddComponent(*type);
+      state.behaviours.emplace_back(static_cast<StateMachineBehaviour*>(behaviour));
+    }
+    states.push_back(std::move(state));
+  }
+  if (defaultState.empty()) defaultState = shared.defaultState;
+  if (anyStateTransitions.empty()) anyStateTransitions = shared.anyStateTransitions;
+  return true;
 }
 
 const AnimatorState* Animator::Find(std::string_view name) const {
@@ -88,6 +120,9 @@ void Animator::Apply(const AnimatorState& state) {
         g->color.a = v.x;
     } else if (p == "color") {
       if (auto* g = target->GetComponent<Graphic>()) g->color = {v.x, v.y, v.z, v.w};
+    } else if (p == "tint") {
+      // Over the graphic's own colour, which content and code keep.
+      if (auto* g = target->GetComponent<Graphic>()) g->crossFadeColor = {v.x, v.y, v.z, v.w};
     } else if (p == "active") {
       target->SetActive(v.x >= 0.5f);
     } else if (warned_.insert("property " + p).second) {
@@ -132,6 +167,8 @@ void Animator::Rebind() {
     Debug::LogWarning("Animator " + node()->name + ": no state '" + defaultState + "'", node());
   Enter(first);
 }
+
+void Animator::Awake() { LoadLayout(); }
 
 void Animator::OnEnable() { Rebind(); }
 

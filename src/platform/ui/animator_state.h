@@ -12,7 +12,8 @@
 //     "behaviours": [ { "node": "/GUIs/Score", "type": "ButtonClick" } ] }
 //
 // Track properties: "position", "scale", "rotation" (local, Euler degrees), "anchoredPosition",
-// "sizeDelta", "alpha" (the node's CanvasGroup, else its graphic's colour alpha), "color" and
+// "sizeDelta", "alpha" (the node's CanvasGroup, else its graphic's colour alpha), "color",
+// "tint" (the graphic's state tint over its colour, as a button's colour tint sets it) and
 // "active". "path" is a node below the animator's node ("" or left out: that node).
 #pragma once
 

@@ -6,6 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -74,7 +76,9 @@ void UiSystem::Collect(Node* n, float alpha, bool blocks, std::vector<Drawn>& ou
     blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
   }
   for (Graphic* g : n->GetComponents<Graphic>())
-    if (g->enabled()) out.push_back({g, alpha, blocks});
+    if (g->enabled()) out.push_back({g, nullptr, alpha, blocks});
+  for (ParticleSystem* p : n->GetComponents<ParticleSystem>())
+    if (p->enabled()) out.push_back({nullptr, p, alpha, blocks});
   for (const auto& ch : n->children()) Collect(ch.get(), alpha, blocks, out);
 }
 
@@ -84,11 +88,55 @@ std::vector<UiSystem::Drawn> UiSystem::Elements(Canvas& canvas) {
   return out;
 }
 
+void UiSystem::AddParticles(const ParticleSystem& system, float alpha,
+                            std::vector<VertexBatch>& out) {
+  if (system.particleCount() == 0 || alpha <= 0) return;
+  Color tint = Color::White();
+  VertexBatch batch;
+  if (RenderSystem* rs = RenderSystem::Current()) batch = rs->ParticleBatch(system, tint);
+  batch.depthTest = false;
+  // Sizes are in the system's own units, as its positions are: canvas units below a
+  // canvas, so the burst scales with the interface.
+  const float unit = std::abs(system.node()->lossyScale().x);
+  for (const ParticleSystem::Particle& p : system.particles()) {
+    Vector3 c = system.WorldPosition(p);
+    c.z = 0;  // flat on the screen, whatever depth the shape gave it
+    const float h = p.size * 0.5f * unit;
+    const float a = glm::radians(p.rotation);
+    const Vector3 r = Vector3(std::cos(a), std::sin(a), 0) * h;
+    const Vector3 u = Vector3(-std::sin(a), std::cos(a), 0) * h;
+    const Color col{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
+                    p.color.a * tint.a * alpha};
+    batch.AddQuad(c - r - u, c + r - u, c + r + u, c - r + u, {0, 0, 1, 1}, col);
+  }
+  out.push_back(std::move(batch));
+}
+
 void UiSystem::BuildCanvas(Canvas& canvas, std::vector<VertexBatch>& out) const {
   const bool flat = canvas.effectiveMode() == RenderMode::ScreenSpaceOverlay;
   const float pixelsPerUnit = std::max(0.01f, canvas.scale());
   UiMesh mesh;
+  // The elements so far become batches, so that what follows draws over them.
+  auto flush = [&] {
+    for (UiMeshPart& part : mesh.parts) {
+      if (part.vertices.empty()) continue;
+      VertexBatch b;
+      b.texture = part.texture;
+      b.blend = BlendMode::Alpha;
+      b.depthTest = !flat;
+      b.vertices = std::move(part.vertices);
+      out.push_back(std::move(b));
+    }
+    mesh.parts.clear();
+  };
   for (const Drawn& d : Elements(canvas)) {
+    if (d.particles) {
+      if (flat && d.particles->particleCount() > 0) {
+        flush();
+        AddParticles(*d.particles, d.alpha, out);
+      }
+      continue;
+    }
     const RectTransform* rt = d.graphic->rectTransform();
     if (!rt || d.alpha <= 0) continue;
     Color tint = d.graphic->crossFadeColor;
@@ -106,15 +154,7 @@ void UiSystem::BuildCanvas(Canvas& canvas, std::vector<VertexBatch>& out) const 
       }
     }
   }
-  for (UiMeshPart& part : mesh.parts) {
-    if (part.vertices.empty()) continue;
-    VertexBatch b;
-    b.texture = part.texture;
-    b.blend = BlendMode::Alpha;
-    b.depthTest = !flat;
-    b.vertices = std::move(part.vertices);
-    out.push_back(std::move(b));
-  }
+  flush();
 }
 
 void UiSystem::CollectCameraUi(const Camera& camera, std::vector<VertexBatch>& out) {
@@ -140,6 +180,13 @@ void UiSystem::CollectOverlayUi(int, int, std::vector<VertexBatch>& out) {
     UpdateTree(c->node());
     BuildCanvas(*c, out);
   }
+}
+
+bool UiSystem::DrawsParticleSystem(const ParticleSystem& system) const {
+  const Canvas* canvas = system.node()->GetComponentInParent<Canvas>();
+  if (!canvas) return false;
+  const Canvas* root = const_cast<Canvas*>(canvas)->rootCanvas();
+  return root->isActiveAndEnabled() && root->effectiveMode() == RenderMode::ScreenSpaceOverlay;
 }
 
 bool UiSystem::ScreenPointToLocalPoint(const RectTransform& rect, const Vector2& screen,
@@ -187,7 +234,7 @@ std::vector<UiRaycastResult> UiSystem::Raycast(const Vector2& screen) const {
     const std::vector<Drawn> elements = Elements(*c);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
       const Graphic* g = it->graphic;
-      if (!g->raycastTarget || !it->blocksRaycasts) continue;
+      if (!g || !g->raycastTarget || !it->blocksRaycasts) continue;
       const RectTransform* rt = g->rectTransform();
       if (!rt) continue;
       Vector3 hit;

@@ -3,6 +3,11 @@
 // tests see this frame's layout); for the renderer it turns every canvas into triangles,
 // in drawing order (canvases by sorting order, elements parents before children); and it
 // answers which elements lie under a screen point, top-most first.
+//
+// Particle systems under a screen overlay canvas are drawn with it, in their place among
+// the elements, as flat squares in the system's own units (canvas units, so a burst keeps
+// its look on every screen size) and faded by the canvas groups above them; cameras leave
+// them out. Under camera and world canvases the cameras draw them as everywhere else.
 #pragma once
 
 #include <vector>
@@ -17,6 +22,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class Node;
+class ParticleSystem;
 class RectTransform;
 
 class UiSystem : public EngineSystem, public CanvasDrawSource {
@@ -31,6 +37,7 @@ class UiSystem : public EngineSystem, public CanvasDrawSource {
 
   void CollectCameraUi(const Camera& camera, std::vector<VertexBatch>& out) override;
   void CollectOverlayUi(int width, int height, std::vector<VertexBatch>& out) override;
+  bool DrawsParticleSystem(const ParticleSystem& system) const override;
 
   void UpdateCanvases();
   // Elements that take touches under the point, top-most first.
@@ -44,11 +51,15 @@ class UiSystem : public EngineSystem, public CanvasDrawSource {
   void BuildCanvas(Canvas& canvas, std::vector<VertexBatch>& out) const;
 
  private:
+  // An element, or a particle system of the canvas (then graphic is null).
   struct Drawn {
     Graphic* graphic;
+    ParticleSystem* particles;
     float alpha;
     bool blocksRaycasts;
   };
+  static void AddParticles(const ParticleSystem& system, float alpha,
+                           std::vector<VertexBatch>& out);
   static std::vector<Canvas*> RootCanvases();
   static void Collect(Node* node, float alpha, bool blocks, std::vector<Drawn>& out);
   static std::vector<Drawn> Elements(Canvas& canvas);
