@@ -63,6 +63,8 @@ std::unique_ptr<engine::Texture> ScreenshotGrabber::Compose(const engine::Camera
   if (!a) return nullptr;
   if (interface) {
     rs->RenderCamera(*interface, &target);
+    // The interface's screen-overlay canvases belong to the interface layer too.
+    rs->RenderOverlayUi(&target);
     if (std::unique_ptr<engine::Texture> b = rs->ReadPixels(&target, true)) LayOver(*a, *b);
   }
   a->name = "ScreenShot";

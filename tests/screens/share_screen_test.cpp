@@ -170,7 +170,7 @@ class ShareFixture : public ScreensFixture {
 
     canvas->AddComponent<engine::RectTransform>();
     auto* c = canvas->AddComponent<engine::Canvas>();
-    c->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    c->renderMode = CanvasMode();
     c->worldCamera = uiCamera;
     c->planeDistance = 5;
     engine::UiSystem::Get();
@@ -197,6 +197,10 @@ class ShareFixture : public ScreensFixture {
     world.playedClips().Clear();
     world.ClearLogs();
   }
+
+  // The game's interface canvas is a screen overlay; a canvas can also be drawn by the
+  // interface camera itself.
+  virtual engine::RenderMode CanvasMode() const { return engine::RenderMode::ScreenSpaceCamera; }
 
   void TearDown() override {
     engine::Resources::UnloadAll();
@@ -228,17 +232,21 @@ class ShareFixture : public ScreensFixture {
     n->AddComponent<engine::Image>()->color = color;
   }
 
-  // Which of the screens' colours the interface camera's pass into the target drew.
+  // Which of the screens' colours the interface camera's pass into the target drew, and
+  // the overlay canvases drawn since the backend's last frame began.
   std::vector<Color> ColoursDrawnIntoTheTarget() const {
     std::vector<Color> out;
     auto* backend =
         dynamic_cast<engine::NullRenderBackend*>(&engine::RenderSystem::Current()->backend());
+    auto add = [&](const engine::VertexBatch& batch) {
+      for (const auto& v : batch.vertices)
+        if (v.color.a > 0) out.push_back(v.color);
+    };
     for (const auto& pass : backend->passes()) {
       if (pass.background.a != 0) continue;  // only the interface camera clears transparent
-      for (const auto& batch : pass.ui)
-        for (const auto& v : batch.vertices)
-          if (v.color.a > 0) out.push_back(v.color);
+      for (const auto& batch : pass.ui) add(batch);
     }
+    for (const auto& batch : backend->overlays()) add(batch);
     return out;
   }
   static bool Has(const std::vector<Color>& colours, Color c) {
@@ -246,6 +254,21 @@ class ShareFixture : public ScreensFixture {
       if (std::abs(x.r - c.r) < 1e-3f && std::abs(x.g - c.g) < 1e-3f && std::abs(x.b - c.b) < 1e-3f)
         return true;
     return false;
+  }
+
+  void CheckTheCaptureLeavesOutTheMenuAndTheShareScreen() {
+    // A frame with everything on screen draws the menu: the check below can see it.
+    world.RunFrames(1);
+    auto* backend =
+        dynamic_cast<engine::NullRenderBackend*>(&engine::RenderSystem::Current()->backend());
+    ASSERT_TRUE(Has(ColoursDrawnIntoTheTarget(), kMenuColor));
+
+    backend->BeginFrame();  // forget the frame's passes; the capture's come next
+    guis->SetActiveGUI("Share", true, Transition::Fade, 1);
+    const std::vector<Color> drawn = ColoursDrawnIntoTheTarget();
+    EXPECT_TRUE(Has(drawn, kScoreColor));
+    EXPECT_FALSE(Has(drawn, kMenuColor));
+    EXPECT_FALSE(Has(drawn, kShareColor));
   }
 
   static constexpr Color kScoreColor{1, 1, 0, 1};
@@ -262,24 +285,19 @@ class ShareFixture : public ScreensFixture {
   GUI_Share* share = nullptr;
 };
 
-TEST_F(ShareFixture, TheCaptureLeavesOutTheMenuAndTheShareScreen) {
-  // A frame with everything on screen draws the menu: the check below can see it.
-  world.RunFrames(1);
-  auto* backend =
-      dynamic_cast<engine::NullRenderBackend*>(&engine::RenderSystem::Current()->backend());
-  bool menuOnScreen = false;
-  for (const auto& pass : backend->passes())
-    for (const auto& b : pass.ui)
-      for (const auto& v : b.vertices)
-        menuOnScreen |= v.color.g == 1 && v.color.b == 1 && v.color.r == 0;
-  ASSERT_TRUE(menuOnScreen);
+// The same screens on a screen-overlay canvas, as the game has them.
+class OverlayShareFixture : public ShareFixture {
+ protected:
+  engine::RenderMode CanvasMode() const override { return engine::RenderMode::ScreenSpaceOverlay; }
+};
 
-  backend->BeginFrame();  // forget the frame's passes; the capture's come next
-  guis->SetActiveGUI("Share", true, Transition::Fade, 1);
-  const std::vector<Color> drawn = ColoursDrawnIntoTheTarget();
-  EXPECT_TRUE(Has(drawn, kScoreColor));
-  EXPECT_FALSE(Has(drawn, kMenuColor));
-  EXPECT_FALSE(Has(drawn, kShareColor));
+TEST_F(OverlayShareFixture, TheCaptureHasTheOverlayInterfaceWithoutTheMenuAndTheShareScreen) {
+  CheckTheCaptureLeavesOutTheMenuAndTheShareScreen();
+}
+
+TEST_F(ShareFixture, TheCaptureLeavesOutTheMenuAndTheShareScreen) {
+  CheckTheCaptureLeavesOutTheMenuAndTheShareScreen();
+  if (HasFatalFailure()) return;
   // Afterwards the menu is back and the screen shows the capture.
   EXPECT_TRUE(menu->node()->activeSelf());
   EXPECT_EQ(world.playedClips().Count("shutter"), 0);  // starts with the next frame
@@ -387,49 +405,61 @@ TEST(ScreenshotTool, SaysItOnlyWorksInTheEditor) {
 }
 
 // The same composition drawn by OpenGL: a half-transparent blue square and an opaque
-// green one on the interface camera's canvas, over a red scene.
+// green one on the interface's canvas, over a red scene; the canvas drawn by the interface
+// camera, and as the game has it, a screen overlay over what that camera drew.
 TEST(ScreenshotPictures, TheInterfaceIsLaidOverTheSceneOnRealPixels) {
-  test::TestWorld world;
-  constexpr int kW = 160, kH = 120;
-  engine::Screen::Reset();
-  std::string skip;
-  auto backend = test::OpenPictureBackend(kW, kH, skip);
-  if (!backend) GTEST_SKIP() << "no OpenGL context: " << skip;
-  engine::RenderSystem::Install(world.engine(), std::move(backend));
-  world.NewScene("picture");
-  engine::Camera* scene = MakeCamera("Scene", {1, 0, 0, 1});
-  scene->cullingMask = 1;
-  engine::Camera* ui = MakeCamera("UI", {0, 0, 0, 0}, 1);
-  ui->cullingMask = 1 << 5;
-  engine::Node* cn = engine::Node::Create("Canvas");
-  cn->AddComponent<engine::RectTransform>();
-  auto* canvas = cn->AddComponent<engine::Canvas>();
-  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-  canvas->worldCamera = ui;
-  canvas->planeDistance = 5;
-  auto square = [&](const char* name, engine::Vector2 at, Color color) {
-    engine::Node* n = engine::Node::Create(name, cn);
-    auto* rt = n->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = {40, 40};
-    rt->SetAnchoredPosition(at);
-    n->AddComponent<engine::Image>()->color = color;
+  struct Case {
+    const char* name;
+    engine::RenderMode mode;
   };
-  square("Half", {-40, 0}, {0, 0, 1, 0.5f});
-  square("Opaque", {40, 0}, {0, 1, 0, 1});
-  world.RunFrames(1);
-  auto picture = ScreenshotGrabber::Compose(*scene, ui, kW, kH);
-  ASSERT_TRUE(picture);
-  const Color half = test::AverageColor(*picture, kW / 2 - 40, kH / 2);
-  const Color opaque = test::AverageColor(*picture, kW / 2 + 40, kH / 2);
-  const Color bare = test::AverageColor(*picture, 5, 5);
-  // Half of the scene stays; the blue comes in by the interface's alpha.
-  EXPECT_NEAR(half.r, 0.5f, 0.05f);
-  EXPECT_GT(half.b, 0.2f);
-  EXPECT_LT(half.b, 0.55f);
-  EXPECT_NEAR(opaque.g, 1.0f, 0.05f);
-  EXPECT_NEAR(opaque.r, 0.0f, 0.05f);
-  EXPECT_NEAR(bare.r, 1.0f, 0.02f);
-  EXPECT_NEAR(bare.b, 0.0f, 0.02f);
+  const Case cases[] = {{"drawn by the interface camera", engine::RenderMode::ScreenSpaceCamera},
+                        {"screen overlay", engine::RenderMode::ScreenSpaceOverlay}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestWorld world;
+    constexpr int kW = 160, kH = 120;
+    engine::Screen::Reset();
+    engine::Screen::SetResolution(kW, kH);
+    std::string skip;
+    auto backend = test::OpenPictureBackend(kW, kH, skip);
+    if (!backend) GTEST_SKIP() << "no OpenGL context: " << skip;
+    engine::RenderSystem::Install(world.engine(), std::move(backend));
+    world.NewScene("picture");
+    engine::Camera* scene = MakeCamera("Scene", {1, 0, 0, 1});
+    scene->cullingMask = 1;
+    engine::Camera* ui = MakeCamera("UI", {0, 0, 0, 0}, 1);
+    ui->cullingMask = 1 << 5;
+    engine::Node* cn = engine::Node::Create("Canvas");
+    cn->AddComponent<engine::RectTransform>();
+    auto* canvas = cn->AddComponent<engine::Canvas>();
+    canvas->renderMode = c.mode;
+    canvas->worldCamera = ui;
+    canvas->planeDistance = 5;
+    auto square = [&](const char* name, engine::Vector2 at, Color color) {
+      engine::Node* n = engine::Node::Create(name, cn);
+      auto* rt = n->AddComponent<engine::RectTransform>();
+      rt->sizeDelta = {40, 40};
+      rt->SetAnchoredPosition(at);
+      n->AddComponent<engine::Image>()->color = color;
+    };
+    square("Half", {-40, 0}, {0, 0, 1, 0.5f});
+    square("Opaque", {40, 0}, {0, 1, 0, 1});
+    world.RunFrames(1);
+    auto picture = ScreenshotGrabber::Compose(*scene, ui, kW, kH);
+    ASSERT_TRUE(picture);
+    const Color half = test::AverageColor(*picture, kW / 2 - 40, kH / 2);
+    const Color opaque = test::AverageColor(*picture, kW / 2 + 40, kH / 2);
+    const Color bare = test::AverageColor(*picture, 5, 5);
+    // Half of the scene stays; the blue comes in by the interface's alpha.
+    EXPECT_NEAR(half.r, 0.5f, 0.05f);
+    EXPECT_GT(half.b, 0.2f);
+    EXPECT_LT(half.b, 0.55f);
+    EXPECT_NEAR(opaque.g, 1.0f, 0.05f);
+    EXPECT_NEAR(opaque.r, 0.0f, 0.05f);
+    EXPECT_NEAR(bare.r, 1.0f, 0.02f);
+    EXPECT_NEAR(bare.b, 0.0f, 0.02f);
+  }
+  engine::Screen::Reset();
 }
 
 }  // namespace

@@ -362,10 +362,16 @@ void RenderSystem::Render() {
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cameras) backend_->DrawPass(BuildPass(*c, w, h, true, scene), nullptr);
+  RenderOverlayUi(nullptr);
+}
+
+void RenderSystem::RenderOverlayUi(const RenderTexture* target) {
+  const int w = target ? target->width() : Screen::width();
+  const int h = target ? target->height() : Screen::height();
   std::vector<VertexBatch> overlay;
   if (Engine* e = Engine::TryGet())
     if (auto* ui = e->GetSystem<CanvasDrawSource>()) ui->CollectOverlayUi(w, h, overlay);
-  if (!overlay.empty()) backend_->DrawOverlay(overlay, nullptr);
+  if (!overlay.empty()) backend_->DrawOverlay(overlay, target);
 }
 
 void RenderSystem::EndOfFrame() {

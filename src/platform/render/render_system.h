@@ -48,6 +48,9 @@ class RenderSystem : public EngineSystem {
 
   // Draws one camera now into `target` (null: the screen), with the canvases it shows.
   void RenderCamera(const Camera& camera, const RenderTexture* target);
+  // Draws the screen-overlay canvases now into `target` (null: the screen), laid out for
+  // the target's size, over what it holds.
+  void RenderOverlayUi(const RenderTexture* target);
   // Reads a target (null: the screen) back as a texture, bottom row first; without
   // alpha every pixel is opaque. Null when the backend cannot read it.
   std::unique_ptr<Texture> ReadPixels(const RenderTexture* target, bool withAlpha);
