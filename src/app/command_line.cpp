@@ -52,6 +52,8 @@ const char* CommandLine::Usage() {
          "  --demo [STAGES]      the game plays itself through STAGES stages (default 1)\n"
          "                       and prints what happens\n"
          "  --screenshot-dir DIR the demo saves pictures of the menu, a word and a success\n"
+         "  --demo-shots-only    the demo stops once those three pictures are saved\n"
+         "                       (implies --demo; needs --screenshot-dir)\n"
          "  --window WxH         the window's size in pixels (default 1280x720)\n"
          "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
          "  --help               show this text\n"
@@ -96,6 +98,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.fullscreen = true;
     } else if (a == "--no-vsync") {
       cl.vsync = false;
+    } else if (a == "--demo-shots-only") {
+      cl.demoShotsOnly = true;
+      if (cl.demoStages == 0) cl.demoStages = 1;
     } else if (a == "--server") {
       const std::string* v = value("an address");
       if (!v) return std::nullopt;
@@ -175,6 +180,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (cl.demoShotsOnly && cl.screenshotDir.empty()) {
+    error = "--demo-shots-only needs --screenshot-dir for the pictures";
+    return std::nullopt;
   }
   return cl;
 }

@@ -12,9 +12,10 @@ struct CommandLine {
   std::string contentDir;  // the game's data files (scenes, languages); empty: searched
   std::string language;    // pre-selected on the language chooser
   bool headless = false;
-  int demoStages = 0;         // > 0: the game plays itself through this many stages
-  std::string screenshotDir;  // the demo's pictures go here
-  int width = 1280;           // the window's (or the headless screen's) size, pixels
+  int demoStages = 0;          // > 0: the game plays itself through this many stages
+  std::string screenshotDir;   // the demo's pictures go here
+  bool demoShotsOnly = false;  // the demo ends once its three pictures are saved
+  int width = 1280;            // the window's (or the headless screen's) size, pixels
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;

@@ -19,14 +19,18 @@
 #include "platform/core/time.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "screens/gui_score.h"
 #include "screens/guis.h"
 
 namespace {
@@ -37,6 +41,18 @@ constexpr int kDragFrames = 30;
 // Frames the finger rests on the cube before moving, and frames after letting go.
 constexpr int kGrabFrames = 4;
 constexpr int kSettleFrames = 45;
+// The stage menu glides in for 3 s behind a fading black screen; its picture waits until
+// both are over and the menu has rested this long (game seconds), or at most kMenuWaitMax.
+constexpr double kMenuRest = 0.5;
+constexpr double kMenuWaitMax = 8;
+// The board's picture waits for the falling cubes to come to rest (slower than this, in
+// cube edges per second), or at most kBoardWaitMax game seconds from the word's start.
+constexpr float kRestSpeed = 0.2f;
+constexpr double kBoardWaitMax = 6;
+// The success picture: once every gold box is lit, the points count up (30 a second) and
+// the panel leaves 0.5 s after the count ends; the count is over when the score has not
+// moved for this long (game seconds).
+constexpr double kScoreRest = 0.2;
 
 bool SameLetter(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -65,7 +81,11 @@ std::optional<engine::Vector2> MiddleOf(engine::Node& node) {
 }  // namespace
 
 DemoPlayer::DemoPlayer(engine::Engine& engine, engine::ScriptedInput& input, Options options)
-    : engine_(engine), input_(input), options_(std::move(options)) {}
+    : engine_(engine), input_(input), options_(std::move(options)) {
+  // Without a folder for them there are no moments to wait for.
+  if (options_.screenshotDir.empty())
+    tookMenuPicture_ = tookBoardPicture_ = tookSuccessPicture_ = true;
+}
 
 void DemoPlayer::Say(const std::string& line) {
   std::fprintf(options_.out, "demo: %s\n", line.c_str());
@@ -124,12 +144,18 @@ void DemoPlayer::Watch() {
           ", score: " + std::to_string(t->score));
       if (unlockedCount_ < 0) unlockedCount_ = unlocked;
     }
+    if (at == GdzieJestesmy::MenuKostki) {
+      menuShownAt_ = engine::Time::time();
+      menuSettledAt_ = -1;
+    }
     if (at == GdzieJestesmy::KostkaMenuNajazd && t->currEtap) {
       startStage_ = t->currEtap->etap;
       Say("stage " + std::to_string(startStage_) + " entered");
     }
-    if (at == GdzieJestesmy::Gra)
+    if (at == GdzieJestesmy::Gra) {
+      wordShownAt_ = engine::Time::time();
       Say("word heard: \"" + t->wyraz + "\" (" + std::to_string(t->pola.size()) + " fields)");
+    }
     if (at == GdzieJestesmy::Sukces) lastScore_ = t->score;
     lastLocation_ = at;
   }
@@ -179,9 +205,8 @@ void DemoPlayer::Act() {
       PlayBoard();
       break;
     case GdzieJestesmy::Sukces:
-      if (!tookSuccessPicture_) {
+      if (!tookSuccessPicture_ && ScoreCounted()) {
         tookSuccessPicture_ = true;
-        waitFrames_ = 150;  // into the celebration, with the score panel up
         RequestPicture("success");
       }
       break;
@@ -233,6 +258,7 @@ std::optional<engine::Vector2> DemoPlayer::ScreenPoint(const engine::Vector3& wo
 bool DemoPlayer::PlayMenu() {
   Tessaro* t = Tessaro::instance();
   if (!tookMenuPicture_) {
+    if (!MenuSettled()) return false;
     tookMenuPicture_ = true;
     RequestPicture("menu");
     waitFrames_ = 10;
@@ -266,7 +292,11 @@ bool DemoPlayer::PlayMenu() {
 
 bool DemoPlayer::PlayBoard() {
   Tessaro* t = Tessaro::instance();
-  if (!tookBoardPicture_) {
+  if (!tookBoardPicture_ && PartlySpelled()) {
+    if (!BoardAtRest() && engine::Time::time() - wordShownAt_ < kBoardWaitMax) {
+      waitingFor_ = "the cubes to come to rest for the board's picture";
+      return false;
+    }
     tookBoardPicture_ = true;
     RequestPicture("board");
     waitFrames_ = 10;
@@ -409,6 +439,82 @@ void DemoPlayer::DragScreen(const engine::Vector2& from, const engine::Vector2& 
   input_.Release();
 }
 
+bool DemoPlayer::MenuSettled() {
+  const double now = engine::Time::time();
+  if (now - menuShownAt_ > kMenuWaitMax) {
+    Trace("the menu is still moving; its picture is taken anyway");
+    return true;
+  }
+  Tessaro* t = Tessaro::instance();
+  GUIs* guis = GUIs::instance();
+  const bool moving =
+      (guis && guis->isActiveGUI("Black")) ||
+      (t && t->touchController && engine::Tween::IsTweening(t->touchController.get()));
+  if (moving) {
+    menuSettledAt_ = -1;
+    return false;
+  }
+  if (menuSettledAt_ < 0) menuSettledAt_ = now;
+  return now - menuSettledAt_ >= kMenuRest;
+}
+
+bool DemoPlayer::PartlySpelled() const {
+  Tessaro* t = Tessaro::instance();
+  if (!t) return false;
+  std::size_t right = 0;
+  for (const auto& field : t->pola)
+    if (field && field->kostka && SameLetter(field->kostka->litera, field->litera)) ++right;
+  return right > 0 && right < t->pola.size();
+}
+
+bool DemoPlayer::BoardAtRest() const {
+  Tessaro* t = Tessaro::instance();
+  if (!t) return false;
+  float fastest = 0;
+  for (const auto& k : t->wszystkieKostki) {
+    if (!k || !k->node()->activeInHierarchy() || !k->rb) continue;
+    fastest = std::max(fastest, glm::length(k->rb->velocity()));
+  }
+  Trace("fastest cube: " + std::to_string(fastest / t->w) + " edges/s");
+  return fastest <= kRestSpeed * t->w;
+}
+
+bool DemoPlayer::ScoreCounted() {
+  Tessaro* t = Tessaro::instance();
+  GUI_Score* score = t ? t->guiScore.get() : nullptr;
+  engine::Node* row = score ? score->goldBoxy.get() : nullptr;
+  engine::Text* text = score ? score->textScore.get() : nullptr;
+  if (!row || !text || t->pola.empty()) return false;
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i < row->childCount(); ++i)
+    if (row->GetChild(i)->activeSelf()) ++lit;
+  const double now = engine::Time::time();
+  if (lit < t->pola.size()) {
+    scoreAtLit_.reset();
+    return false;
+  }
+  if (!scoreAtLit_) {
+    scoreAtLit_ = text->text;
+    scoreShown_ = text->text;
+    scoreShownSince_ = now;
+    return false;
+  }
+  if (text->text != scoreShown_) {
+    scoreShown_ = text->text;
+    scoreShownSince_ = now;
+    return false;
+  }
+  return scoreShown_ != *scoreAtLit_ && now - scoreShownSince_ >= kScoreRest;
+}
+
+void DemoPlayer::FinishIfPicturesDone() {
+  if (!options_.stopAfterPictures || finished_ || !pendingPicture_.empty()) return;
+  if (!tookMenuPicture_ || !tookBoardPicture_ || !tookSuccessPicture_) return;
+  Say("done: the menu, board and success pictures are taken");
+  finished_ = true;
+  exitCode_ = 0;
+}
+
 void DemoPlayer::RequestPicture(const std::string& name) {
   if (options_.screenshotDir.empty()) return;
   auto* render = engine::RenderSystem::Current();
@@ -418,7 +524,7 @@ void DemoPlayer::RequestPicture(const std::string& name) {
 }
 
 void DemoPlayer::AfterFrame() {
-  if (pendingPicture_.empty()) return;
+  if (pendingPicture_.empty()) return FinishIfPicturesDone();
   auto* render = engine::RenderSystem::Current();
   std::unique_ptr<engine::Texture> picture = render ? render->TakeCapture() : nullptr;
   if (!picture) return;  // drawn at the next frame
@@ -426,9 +532,11 @@ void DemoPlayer::AfterFrame() {
   std::filesystem::create_directories(options_.screenshotDir, ec);
   const auto file = options_.screenshotDir / (pendingPicture_ + ".png");
   std::string error;
-  if (engine::Graphics::SavePicture(*picture, file.string(), error))
-    Say("picture saved: " + file.string());
-  else
-    Say("picture not saved: " + error);
   pendingPicture_.clear();
+  if (!engine::Graphics::SavePicture(*picture, file.string(), error)) {
+    Fail("picture not saved: " + error);
+    return;
+  }
+  Say("picture saved: " + file.string());
+  FinishIfPicturesDone();
 }

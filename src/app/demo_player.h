@@ -32,6 +32,9 @@ class DemoPlayer {
     std::filesystem::path screenshotDir;  // empty: no pictures
     double stuckAfter = 120;              // game seconds without progress that mean stuck
     double stuckAfterReal = 30;           // and real seconds, for downloads
+    // Ends the demo (as finished) once the menu, board and success pictures are saved
+    // (at once without a screenshot folder), without playing the rest of the stage.
+    bool stopAfterPictures = false;
     std::FILE* out = stdout;
   };
 
@@ -61,6 +64,15 @@ class DemoPlayer {
   void TapScreen(const engine::Vector2& point);
   void DragScreen(const engine::Vector2& from, const engine::Vector2& to);
   void RequestPicture(const std::string& name);
+  // The moments worth a picture: the menu at rest after its glide in, the board with its
+  // cubes at rest and the word partly spelled, the score panel with every gold box lit
+  // and the word's points counted in.
+  bool MenuSettled();
+  bool PartlySpelled() const;  // a field holds its letter and another waits for one
+  bool BoardAtRest() const;
+  bool ScoreCounted();
+  // With stopAfterPictures: ends the demo once the last picture is written.
+  void FinishIfPicturesDone();
   std::optional<engine::Vector2> ScreenPoint(const engine::Vector3& world, bool board) const;
   // A screen point where a touch lands on this cube first; otherwise nothing, with the
   // cube that covers it (if any) in `inTheWay`.
@@ -86,6 +98,12 @@ class DemoPlayer {
   int pointsTotal_ = 0;
   int startStage_ = 0;  // the stage the demo entered last
 
+  double menuShownAt_ = 0;     // game seconds when the menu came up
+  double menuSettledAt_ = -1;  // game seconds since when it has been at rest; -1: moving
+  double wordShownAt_ = 0;     // game seconds when the cubes became playable
+  std::optional<std::string> scoreAtLit_;  // the score shown when the last gold box lit
+  std::string scoreShown_;                 // the score shown now, and since when
+  double scoreShownSince_ = 0;
   bool tookMenuPicture_ = false;
   bool tookBoardPicture_ = false;
   bool tookSuccessPicture_ = false;

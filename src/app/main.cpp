@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     o.stages = cl->demoStages;
     o.language = cl->language;
     o.screenshotDir = cl->screenshotDir;
+    o.stopAfterPictures = cl->demoShotsOnly;
     demo = std::make_unique<DemoPlayer>(e, input, o);
   }
 

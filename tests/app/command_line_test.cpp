@@ -66,6 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_EQ(c.cacheDir, "/c");
                                  EXPECT_EQ(c.screenshotDir, "/s");
                                  EXPECT_EQ(c.contentDir, "/k");
+                               }},
+                      GoodCase{"ShotsOnlyImpliesTheDemo",
+                               {"--demo-shots-only", "--screenshot-dir", "/s"},
+                               [](const CommandLine& c) {
+                                 EXPECT_TRUE(c.demoShotsOnly);
+                                 EXPECT_EQ(c.demoStages, 1);
+                               }},
+                      GoodCase{"ShotsOnlyKeepsTheStageCount",
+                               {"--demo", "2", "--demo-shots-only", "--screenshot-dir", "/s"},
+                               [](const CommandLine& c) {
+                                 EXPECT_TRUE(c.demoShotsOnly);
+                                 EXPECT_EQ(c.demoStages, 2);
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -93,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"DemoCountZero", {"--demo", "0"}, "'0'"},
                       BadCase{"WindowWithoutX", {"--window", "1280"}, "1280"},
                       BadCase{"WindowTooLarge", {"--window", "99999x10"}, "99999x10"},
-                      BadCase{"LanguageTooLong", {"--language", "POL"}, "POL"}),
+                      BadCase{"LanguageTooLong", {"--language", "POL"}, "POL"},
+                      BadCase{"ShotsOnlyWithoutFolder", {"--demo-shots-only"}, "--screenshot-dir"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
