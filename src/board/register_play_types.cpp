@@ -1,7 +1,7 @@
 // Registers the component types of the cubes, fields and board with the scene loader, and
-// the cube's mesh: an edge of 0.1 in the node's units, so that a cube at the content's
-// scale of 10 times the board unit is one board unit wide.
+// the cube's mesh "Kostka".
 #include "board/kostka.h"
+#include "board/kostka_mesh.h"
 #include "board/plansza.h"
 #include "board/pole.h"
 #include "board/pole_dotyk.h"
@@ -14,6 +14,5 @@ void RegisterPlayTypes() {
   engine::RegisterType<Pole>();
   engine::RegisterType<PoleDotyk>();
   engine::RegisterType<Plansza>();
-  if (!engine::Mesh::Find("Kostka"))
-    engine::Mesh::Register("Kostka", engine::Mesh::CreateCube(0.1f));
+  if (!engine::Mesh::Find("Kostka")) engine::Mesh::Register("Kostka", CreateKostkaMesh());
 }
