@@ -341,6 +341,9 @@ void Tessaro::AndroidEscapeButton() {
       engine::Node* n = screen->node();
       if (!n->activeInHierarchy()) continue;
       if (n->name == "Logo" || n->name == "Score" || n->name == "Tutorial1") continue;
+      // During start-up the chooser is the only way into the game (it shows no Close
+      // then): closing it would leave the child in front of nothing.
+      if (n->name == "Language" && gdzieJestesmy == GdzieJestesmy::Inicjalizacja) continue;
       n->SetActive(false);
       return;
     }

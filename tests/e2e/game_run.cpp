@@ -8,9 +8,14 @@
 #include "game/tessaro.h"
 #include "platform/assets/content_folder.h"
 #include "platform/assets/resources.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_file.h"
 #include "platform/input/input_system.h"
+#include "platform/input/key_code.h"
 #include "platform/store/preference_store.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace test {
 
@@ -149,6 +154,42 @@ bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
   if (done) *done = player.finished() && player.exitCode() == 0;
   playLog_ = sink.Text();
   return reached || pred();
+}
+
+engine::Node* GameRun::Find(const std::string& path) const {
+  engine::Scene* scene = world_ ? world_->engine().activeScene() : nullptr;
+  return scene ? scene->FindPath(path) : nullptr;
+}
+
+std::optional<engine::Vector2> GameRun::PointOf(const std::string& path) const {
+  engine::Node* node = Find(path);
+  if (!node || !node->activeInHierarchy()) return std::nullopt;
+  auto* rect = node->GetComponent<engine::RectTransform>();
+  auto* ui = engine::UiSystem::Find();
+  if (!rect || !ui) return std::nullopt;
+  // An overlay canvas's world corners are screen pixels.
+  engine::Vector2 middle{0, 0};
+  for (const auto& c : rect->GetWorldCorners()) middle += engine::Vector2{c.x, c.y} / 4.0f;
+  const auto hits = ui->Raycast(middle);
+  if (hits.empty() || !hits.front().node) return std::nullopt;
+  for (engine::Node* n = hits.front().node.get(); n; n = n->parent())
+    if (n == node) return middle;
+  return std::nullopt;  // something else of the interface covers it
+}
+
+bool GameRun::Tap(const std::string& path, int settleFrames) {
+  const auto point = PointOf(path);
+  if (!point) return false;
+  input_->Touch(*point);
+  input_->Hold(2);
+  input_->Release();
+  world_->RunFrames(input_->pendingFrames() + settleFrames);
+  return true;
+}
+
+void GameRun::PressBack() {
+  input_->Key(engine::KeyCode::Escape);
+  world_->RunFrames(2);
 }
 
 }  // namespace test

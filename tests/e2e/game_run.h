@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/demo_player.h"
@@ -32,6 +33,8 @@ class GameRun {
   bool RestartServerOnSamePort(std::string& error);
   ContentServerProcess& server() { return server_; }
   const std::filesystem::path& uploads() const { return uploads_; }
+  // The program's cache folder ($XDG_CACHE_HOME), where downloaded bundles are kept.
+  const std::filesystem::path& cacheDir() const { return cacheDir_; }
 
   // Starts the program: scene 0 (the loader), which brings the game scene.
   bool Start(std::string& error);
@@ -51,6 +54,18 @@ class GameRun {
   bool PlayUntil(const std::function<bool()>& pred, double seconds,
                  const std::string& language = "");
   const std::string& playLog() const { return playLog_; }
+
+  // --- a finger on the interface and the Back key; each runs the frames it takes ---
+  // The node at a scene path of the game ("/Canvas/GUIs/Logo/ButtonMenu"), or none.
+  engine::Node* Find(const std::string& path) const;
+  // The middle of an interface element on the screen, in pixels, when a finger there
+  // would touch it: it is shown and nothing of the interface lies over it.
+  std::optional<engine::Vector2> PointOf(const std::string& path) const;
+  // Taps that element like a finger (down, two frames, up) and lets the game react for
+  // `settleFrames` frames; false, touching nothing, when a finger cannot reach it.
+  bool Tap(const std::string& path, int settleFrames = 10);
+  // The device's Back key (Escape): down in one frame, up in the next.
+  void PressBack();
 
  private:
   bool PlayUntil(const std::function<bool()>& pred, double seconds, const std::string& language,

@@ -61,11 +61,13 @@ class ScreensScene : public ::testing::Test {
 };
 
 TEST_F(ScreensScene, RegistersEveryScreenHiddenInOrder) {
-  // The order of the content: Back closes the last active screen of this list first.
+  // The order of the content: Back closes the last active screen of this list first, so
+  // the overlays that stay on from start-up ("Vignette", "Game") come first and an open
+  // menu or options screen closes before them.
   const std::vector<std::string> names = {
-      "Score", "Options",      "Logo",  "About",       "Restart Popup", "Menu",
-      "Black", "Vignette",     "Game",  "Language",    "No Internet",   "Tutorial1",
-      "MyAd",  "ParentalGate", "Share", "KWB Debugger"};
+      "Vignette",      "Game",         "Score", "Options",     "Logo",        "About",
+      "Restart Popup", "Menu",         "Black", "Language",    "No Internet", "Tutorial1",
+      "MyAd",          "ParentalGate", "Share", "KWB Debugger"};
   ASSERT_EQ(guis->guis.size(), names.size());
   ASSERT_EQ(guis->hashNames.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
