@@ -687,6 +687,41 @@ void CheckVoicesBuilt(const ContentData& data, const fs::path& content, ProblemL
   }
 }
 
+// The vignette lies over the whole game: its middle must stay clear and its corners only
+// gently dark, or the child sees a dim play area.
+void CheckVignette(const fs::path& file, const fs::path& content, ProblemList& p) {
+  int w = 0, h = 0, comps = 0;
+  stbi_uc* px = stbi_load(file.c_str(), &w, &h, &comps, 4);
+  if (!px) return;  // reported as missing
+  const auto alpha = [&](int x, int y) { return px[(y * w + x) * 4 + 3] / 255.0; };
+  const std::string rel = fs::relative(file, content.parent_path()).generic_string();
+  const double middle = alpha(w / 2, h / 2);
+  const double corner =
+      std::max({alpha(0, 0), alpha(w - 1, 0), alpha(0, h - 1), alpha(w - 1, h - 1)});
+  stbi_image_free(px);
+  if (middle > 0.01)
+    p.Error(rel, "", "the middle is not clear (alpha " + std::to_string(middle) + ")");
+  if (corner < 0.15 || corner > 0.4)
+    p.Error(rel, "",
+            "the corners' alpha is " + std::to_string(corner) + ", not a gentle 0.15 to 0.4");
+}
+
+// Every picture an interface image of the game scene names is among the built resources
+// (the scene loads them by name at start; a missing one shows as a plain rectangle).
+void CheckSceneSprites(const ContentData& data, const fs::path& content, ProblemList& p) {
+  ProblemList unused;  // the data check reports a scene it cannot read
+  const SceneNodes scene(data.root, unused);
+  for (const auto& [path, entry] : scene.all()) {
+    const nlohmann::json* image = SceneNodes::ComponentOf(*entry.node, "Image");
+    if (!image || !image->contains("fields")) continue;
+    const std::string sprite = (*image)["fields"].value("sprite", "");
+    if (sprite.empty()) continue;
+    if (!fs::is_regular_file(content / "resources" / (sprite + ".png")))
+      p.Error(entry.file, "node " + Quote(path),
+              "names the picture " + Quote(sprite) + ", which the resources do not have");
+  }
+}
+
 void CheckResourcesBuilt(const ContentData& data, const fs::path& content, ProblemList& p) {
   const fs::path res = content / "resources";
   for (const auto& clip : ContentChecker::GameClips()) {
@@ -712,6 +747,26 @@ void CheckResourcesBuilt(const ContentData& data, const fs::path& content, Probl
       p.Error(fs::relative(pic, content.parent_path()).generic_string(), "",
               "the switch picture is missing");
   }
+  for (const auto& icon : ContentChecker::InterfaceIcons()) {
+    int w, h, comps;
+    const fs::path pic = res / (std::string(icon.file) + ".png");
+    if (!IsPng(pic, w, h, comps))
+      p.Error(fs::relative(pic, content.parent_path()).generic_string(), "",
+              "the interface's picture is missing");
+  }
+  for (const auto& picture : ContentChecker::InterfacePictures()) {
+    const fs::path pic = res / (std::string(picture.file) + ".png");
+    const std::string rel = fs::relative(pic, content.parent_path()).generic_string();
+    int w, h, comps;
+    if (!IsPng(pic, w, h, comps)) {
+      p.Error(rel, "", "the interface's picture is missing");
+    } else if (w != picture.width || h != picture.height) {
+      p.Error(rel, "",
+              "is " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
+                  std::to_string(picture.width) + " x " + std::to_string(picture.height));
+    }
+  }
+  CheckVignette(res / (std::string(ContentChecker::kVignettePicture) + ".png"), content, p);
   for (const char* code : {"PL", "EN"}) {
     int w, h, comps;
     const fs::path still = res / (std::string("Vobo-still-") + code + ".png");
@@ -764,6 +819,19 @@ const std::vector<ContentChecker::SwitchIcon>& ContentChecker::SwitchIcons() {
                                                 {"MusicOff", "muted-speaker"},
                                                 {"VOon", "speaking-head"},
                                                 {"VOoff", "zipper-mouth-face"}};
+  return icons;
+}
+
+const std::vector<ContentChecker::InterfacePicture>& ContentChecker::InterfacePictures() {
+  // The card is twice the score panel's 520 x 160 canvas units, so it stays sharp on
+  // large screens.
+  static const std::vector<InterfacePicture> pictures = {
+      {kVignettePicture, 512, 512}, {"ui/ScorePanel", 1040, 320}, {"ui/GoldBox", 128, 128}};
+  return pictures;
+}
+
+const std::vector<ContentChecker::SwitchIcon>& ContentChecker::InterfaceIcons() {
+  static const std::vector<SwitchIcon> icons = {{"ui/Star", "star"}};
   return icons;
 }
 
@@ -917,6 +985,7 @@ void ContentChecker::CheckContent(const ContentData& data, const fs::path& conte
   CheckLetterArt(data, content, p);
   CheckVoicesBuilt(data, content, p);
   CheckResourcesBuilt(data, content, p);
+  CheckSceneSprites(data, content, p);
   CheckServer(data, content, p);
 }
 

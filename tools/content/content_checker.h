@@ -29,6 +29,17 @@ class ContentChecker {
   };
   static const std::vector<SwitchIcon>& SwitchIcons();
   static constexpr int kSwitchIconSize = 256;  // pixels, square
+  // The interface's painted pictures (the vignette, the score panel's card, the gold box):
+  // the file under resources without ".png" and its size in pixels.
+  struct InterfacePicture {
+    const char* file;
+    int width, height;
+  };
+  static const std::vector<InterfacePicture>& InterfacePictures();
+  static constexpr const char* kVignettePicture = "ui/Vignette";
+  // The pictures of the interface drawn from the emoji set (the score's star), as big as
+  // the switch pictures.
+  static const std::vector<SwitchIcon>& InterfaceIcons();
   static constexpr double kMinBackgroundMusicSeconds = 30.0;
 
   static void CheckData(const ContentData& data, ProblemList& problems);

@@ -11,6 +11,7 @@
 #include "content_data.h"
 #include "content_hash.h"
 #include "icon_set.h"
+#include "interface_painter.h"
 #include "job_runner.h"
 #include "letter_art_maker.h"
 #include "process_runner.h"
@@ -266,6 +267,43 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
                                                  ContentChecker::kSwitchIconSize,
                                                  ContentChecker::kSwitchIconSize, error);
     });
+  }
+  // The interface's own pictures: the emoji ones, then the painted ones.
+  for (const auto& icon : ContentChecker::InterfaceIcons()) {
+    const fs::path png = resources / (std::string(icon.file) + ".png");
+    ContentHash key = base;
+    key.Add("interface icon").Add(icon.emoji).Add(iconSetHash).Add(ContentChecker::kSwitchIconSize);
+    const std::string id = std::string("icon ") + icon.file;
+    add(make, id, key, {png}, [&, emoji = std::string(icon.emoji), png, id](std::string& error) {
+      const IconSet* set = icons.Get(error);
+      if (!set) return false;
+      const std::string svg = set->Svg(emoji, ContentChecker::kSwitchIconSize, error);
+      return !svg.empty() && SvgRenderer::Render(svg, scratch(id) / "icon.svg", png,
+                                                 ContentChecker::kSwitchIconSize,
+                                                 ContentChecker::kSwitchIconSize, error);
+    });
+  }
+  for (const auto& picture : ContentChecker::InterfacePictures()) {
+    const fs::path png = resources / (std::string(picture.file) + ".png");
+    ContentHash key = base;
+    key.Add("interface").Add(picture.file).Add(picture.width).Add(picture.height);
+    add(make, std::string("interface ") + picture.file, key, {png},
+        [file = std::string(picture.file), w = picture.width, h = picture.height,
+         png](std::string& error) {
+          std::error_code made;
+          fs::create_directories(png.parent_path(), made);
+          Image img;
+          if (file == ContentChecker::kVignettePicture) {
+            img = InterfacePainter::Vignette(w, h);
+          } else if (file == "ui/GoldBox") {
+            img = InterfacePainter::GoldBox(w);
+          } else {
+            // The score panel's card: corners of 34 and a rim of 4 canvas units at 2 pixels
+            // per unit.
+            img = InterfacePainter::Card(w, h, 68, 8);
+          }
+          return img.WritePng(png, error);
+        });
   }
   for (const std::string code : {"PL", "EN"}) {
     const auto& texts = data.titleTexts.at(code);
