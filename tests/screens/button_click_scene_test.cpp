@@ -21,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/button_click.h"
+#include "screens/game_scene_file.h"
 #include "screens/guis.h"
 #include "support/generated_content.h"
 #include "support/test_world.h"
@@ -35,13 +36,8 @@ class InterfaceButtonClicks : public ::testing::Test {
   void SetUp() override {
     if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    RegisterGameTypes();
-    Prefs::DeleteAll();
-    engine::Screen::SetResolution(1024, 768);
     input = &engine::InputSystem::UseScripted();
-    const std::string path = (test::TestWorld::SourceDir() / "data/scenes/game.json").string();
-    std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(path, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadGameSceneFile(world, "game.json", 1024, 768));
     world.RunFrames(1);
     guis = GUIs::instance();
     ASSERT_NE(guis, nullptr);

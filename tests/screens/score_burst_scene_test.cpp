@@ -18,6 +18,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "screens/game_scene_file.h"
 #include "screens/gui_score.h"
 #include "screens/guis.h"
 #include "support/generated_content.h"
@@ -49,12 +50,8 @@ class ScoreBurst : public ::testing::TestWithParam<Display> {
   void SetUp() override {
     if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    RegisterGameTypes();
-    Prefs::DeleteAll();
-    engine::Screen::SetResolution(GetParam().width, GetParam().height);
-    const std::string path = (test::TestWorld::SourceDir() / "data/scenes/screens.json").string();
-    std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(path, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(
+        test::LoadGameSceneFile(world, "screens.json", GetParam().width, GetParam().height));
     guis = GUIs::instance();
     ASSERT_NE(guis, nullptr);
     backend = dynamic_cast<engine::NullRenderBackend*>(&engine::RenderSystem::Current()->backend());

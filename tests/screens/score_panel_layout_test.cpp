@@ -18,8 +18,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "screens/game_scene_file.h"
 #include "screens/gui_score.h"
 #include "screens/guis.h"
+#include "screens/screen_box.h"
 #include "support/generated_content.h"
 #include "support/test_world.h"
 
@@ -28,32 +30,8 @@ namespace {
 constexpr const char* kScore = "/Canvas/GUIs/Score";
 
 // A rectangle on the screen, pixels from the bottom-left corner.
-struct Box {
-  std::string path;
-  float x0, y0, x1, y1;
-  bool Overlaps(const Box& o) const {
-    constexpr float kTouch = 0.5f;  // edges that meet are not an overlap
-    return x0 < o.x1 - kTouch && o.x0 < x1 - kTouch && y0 < o.y1 - kTouch && o.y0 < y1 - kTouch;
-  }
-  bool Inside(const Box& o) const {
-    constexpr float kRound = 0.5f;
-    return x0 >= o.x0 - kRound && y0 >= o.y0 - kRound && x1 <= o.x1 + kRound && y1 <= o.y1 + kRound;
-  }
-  float width() const { return x1 - x0; }
-  float height() const { return y1 - y0; }
-};
-
-Box BoxOf(const engine::Node* n) {
-  const auto c = n->GetComponent<engine::RectTransform>()->GetWorldCorners();
-  Box b{n->Path(), c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const auto& p : c) {
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
-}
+using Box = test::ScreenBox;
+using test::BoxOf;
 
 class Counts : public GUI_Score::Counts {
  public:
@@ -76,12 +54,8 @@ class ScorePanelLayout : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    RegisterGameTypes();
-    Prefs::DeleteAll();
-    engine::Screen::SetResolution(GetParam().width, GetParam().height);
-    const std::string path = (test::TestWorld::SourceDir() / "data/scenes/game.json").string();
-    std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(path, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(
+        test::LoadGameSceneFile(world, "game.json", GetParam().width, GetParam().height));
     world.RunFrames(1);
     guis = GUIs::instance();
     ASSERT_NE(guis, nullptr);

@@ -26,9 +26,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "screens/game_scene_file.h"
 #include "screens/gui_logo.h"
 #include "screens/gui_options.h"
 #include "screens/guis.h"
+#include "screens/screen_box.h"
 #include "support/generated_content.h"
 #include "support/test_world.h"
 
@@ -58,12 +60,7 @@ class GameScreens : public ::testing::Test {
   void SetUp() override {
     if (!resources_.available())
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
-    RegisterGameTypes();
-    Prefs::DeleteAll();
-    engine::Screen::SetResolution(1024, 768);
-    const std::string path = (test::TestWorld::SourceDir() / "data/scenes/game.json").string();
-    std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(path, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadGameSceneFile(world, "game.json", 1024, 768));
     world.RunFrames(1);
     guis = GUIs::instance();
     ASSERT_NE(guis, nullptr);
@@ -188,26 +185,8 @@ TEST_F(GameScreens, ButtonsLeadWhereTheySay) {
 }
 
 // A rectangle on the screen, in pixels.
-struct Box {
-  std::string path;
-  float x0, y0, x1, y1;
-  bool Overlaps(const Box& o) const {
-    constexpr float kTouch = 0.5f;  // edges that meet are not an overlap
-    return x0 < o.x1 - kTouch && o.x0 < x1 - kTouch && y0 < o.y1 - kTouch && o.y0 < y1 - kTouch;
-  }
-};
-
-Box BoxOf(engine::Node* n) {
-  const auto c = n->GetComponent<engine::RectTransform>()->GetWorldCorners();
-  Box b{n->Path(), c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const auto& p : c) {
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
-}
+using Box = test::ScreenBox;
+using test::BoxOf;
 
 // The active buttons below `n` (a button's own children are its face, not others).
 void Buttons(engine::Node* n, std::vector<Box>& out) {
