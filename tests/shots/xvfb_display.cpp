@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shots/program_run.h"
+#include "support/child_process.h"
 
 extern char** environ;
 
@@ -121,17 +122,7 @@ bool XvfbDisplay::Start(int width, int height, const std::filesystem::path& log,
 
 void XvfbDisplay::Stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  StopChild(pid_, SIGTERM, kStopTimeout);
   pid_ = -1;
 }
 

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <thread>
 
+#include "support/child_process.h"
+
 extern char** environ;
 
 namespace test {
@@ -120,17 +122,7 @@ bool ContentServerProcess::Start(const Options& options, std::string& error,
 
 void ContentServerProcess::Wait(int signal) {
   if (!running()) return;
-  kill(pid_, signal);
-  const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  StopChild(pid_, signal, kStopTimeout);
   pid_ = -1;
 }
 

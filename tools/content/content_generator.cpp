@@ -253,36 +253,28 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
       return TitlePainter::PaintStudioLogo(data, kStudioName, kStudioLine, logo, error);
     });
   }
+  // An emoji of the icon set drawn as a square picture of the switch icons' size.
+  const auto addIcon = [&](const std::string& kind, const std::string& file,
+                           const std::string& emoji, const fs::path& png) {
+    ContentHash key = base;
+    key.Add(kind).Add(emoji).Add(iconSetHash).Add(ContentChecker::kSwitchIconSize);
+    const std::string id = "icon " + file;
+    add(make, id, key, {png}, [&, emoji, png, id](std::string& error) {
+      const IconSet* set = icons.Get(error);
+      if (!set) return false;
+      const std::string svg = set->Svg(emoji, ContentChecker::kSwitchIconSize, error);
+      return !svg.empty() && SvgRenderer::Render(svg, scratch(id) / "icon.svg", png,
+                                                 ContentChecker::kSwitchIconSize,
+                                                 ContentChecker::kSwitchIconSize, error);
+    });
+  };
   // The pictures of the music and narrator switches.
-  for (const auto& icon : ContentChecker::SwitchIcons()) {
-    const fs::path png = resources / "icons" / (std::string(icon.file) + ".png");
-    ContentHash key = base;
-    key.Add("switch icon").Add(icon.emoji).Add(iconSetHash).Add(ContentChecker::kSwitchIconSize);
-    const std::string id = std::string("icon ") + icon.file;
-    add(make, id, key, {png}, [&, emoji = std::string(icon.emoji), png, id](std::string& error) {
-      const IconSet* set = icons.Get(error);
-      if (!set) return false;
-      const std::string svg = set->Svg(emoji, ContentChecker::kSwitchIconSize, error);
-      return !svg.empty() && SvgRenderer::Render(svg, scratch(id) / "icon.svg", png,
-                                                 ContentChecker::kSwitchIconSize,
-                                                 ContentChecker::kSwitchIconSize, error);
-    });
-  }
+  for (const auto& icon : ContentChecker::SwitchIcons())
+    addIcon("switch icon", icon.file, icon.emoji,
+            resources / "icons" / (std::string(icon.file) + ".png"));
   // The interface's own pictures: the emoji ones, then the painted ones.
-  for (const auto& icon : ContentChecker::InterfaceIcons()) {
-    const fs::path png = resources / (std::string(icon.file) + ".png");
-    ContentHash key = base;
-    key.Add("interface icon").Add(icon.emoji).Add(iconSetHash).Add(ContentChecker::kSwitchIconSize);
-    const std::string id = std::string("icon ") + icon.file;
-    add(make, id, key, {png}, [&, emoji = std::string(icon.emoji), png, id](std::string& error) {
-      const IconSet* set = icons.Get(error);
-      if (!set) return false;
-      const std::string svg = set->Svg(emoji, ContentChecker::kSwitchIconSize, error);
-      return !svg.empty() && SvgRenderer::Render(svg, scratch(id) / "icon.svg", png,
-                                                 ContentChecker::kSwitchIconSize,
-                                                 ContentChecker::kSwitchIconSize, error);
-    });
-  }
+  for (const auto& icon : ContentChecker::InterfaceIcons())
+    addIcon("interface icon", icon.file, icon.emoji, resources / (std::string(icon.file) + ".png"));
   for (const auto& picture : ContentChecker::InterfacePictures()) {
     const fs::path png = resources / (std::string(picture.file) + ".png");
     ContentHash key = base;
