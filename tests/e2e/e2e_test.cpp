@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "board/kostka.h"
+#include "board/plansza.h"
 #include "content/gui_loader.h"
 #include "e2e/game_run.h"
 #include "game/etap.h"
@@ -16,6 +17,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
 #include "screens/guis.h"
@@ -101,6 +104,68 @@ TEST_F(EndToEnd, GoingToTheBackgroundUploadsTheLogToTheServer) {
   EXPECT_TRUE(game.RunUntil(uploaded, 30)) << "no log arrived at the server";
   game.world().engine().ApplicationPause(false);
   EXPECT_TRUE(game.RunUntil(AtMenu, 60));
+}
+
+// The ground's picture: the word's picture as the board shows it.
+engine::Texture* BoardPicture() {
+  Tessaro* t = Tessaro::instance();
+  if (!t || !t->plansza) return nullptr;
+  engine::MeshRenderer* ground = t->plansza->ziemiaMR.get();
+  if (!ground && t->plansza->ziemia)
+    ground = t->plansza->ziemia->GetComponent<engine::MeshRenderer>();
+  const auto material = ground ? ground->material() : nullptr;
+  return material ? material->GetTexture("_AlphaTex") : nullptr;
+}
+
+// How many of the word's cubes show a letter picture.
+int CubesWithTheirLetters() {
+  int n = 0;
+  if (Tessaro* t = Tessaro::instance())
+    for (const auto& k : t->wszystkieKostki) {
+      auto* r = k ? k->node()->GetComponent<engine::MeshRenderer>() : nullptr;
+      const auto m = r ? r->material() : nullptr;
+      if (m && m->GetTexture("_MainTex")) ++n;
+    }
+  return n;
+}
+
+// The child leaves for another app in the middle of a word and comes back: the black cover
+// hides the board while the pictures load again, the word's picture and letters are back,
+// and the word can still be spelled.
+TEST_F(EndToEnd, LeavingInTheMiddleOfAWordAndComingBackTheWordGoesOn) {
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  const auto inPlay = [] {
+    Tessaro* t = Tessaro::instance();
+    return t && t->gdzieJestesmy == GdzieJestesmy::Gra;
+  };
+  ASSERT_TRUE(game.PlayUntil(inPlay, 300)) << game.playLog();
+  Tessaro* t = Tessaro::instance();
+  const std::string word = t->wyraz;
+  const int score = t->score;
+  const int cubes = static_cast<int>(t->wszystkieKostki.size());
+  ASSERT_GT(cubes, 0);
+  ASSERT_NE(BoardPicture(), nullptr);
+  ASSERT_EQ(CubesWithTheirLetters(), cubes);
+
+  game.world().engine().ApplicationPause(true);
+  ASSERT_TRUE(game.RunUntil([&] { return game.world().HasLog("Przejscie do backgroundu"); }, 5));
+  game.world().RunFrames(2);
+  game.world().engine().ApplicationPause(false);
+  GUIs* guis = GUIs::instance();
+  ASSERT_NE(guis, nullptr);
+  EXPECT_TRUE(guis->isActiveGUI("Black")) << "the board shows before its pictures are back";
+  ASSERT_TRUE(game.RunUntil(
+      [&] { return game.world().HasLog("Powrot z backgroundu") && !guis->isActiveGUI("Black"); },
+      60));
+
+  EXPECT_EQ(t->wyraz, word);
+  EXPECT_EQ(t->gdzieJestesmy, GdzieJestesmy::Gra);
+  EXPECT_NE(BoardPicture(), nullptr);
+  EXPECT_EQ(CubesWithTheirLetters(), cubes);
+  EXPECT_FALSE(game.world().HasLog("configObrazki.isLoaded = false"));
+  // And the word is spelled as if nothing had happened.
+  EXPECT_TRUE(game.PlayUntil([&] { return t->score > score; }, 300)) << game.playLog();
 }
 
 }  // namespace
