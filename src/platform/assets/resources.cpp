@@ -122,6 +122,8 @@ std::optional<std::string> Normalise(std::string_view path) {
 std::optional<fs::path> FolderWithResourcesAbove(fs::path start) {
   std::error_code ec;
   for (fs::path p = start; !p.empty(); p = p.parent_path()) {
+    // A build tree: build/<preset>/src/app/tessaro and build/<preset>/content/resources.
+    if (fs::is_directory(p / "content/resources", ec)) return p / "content/resources";
     if (fs::is_directory(p / "resources", ec)) return p / "resources";
     // An installed game: <prefix>/bin/tessaro and <prefix>/share/tessaro/resources.
     if (fs::is_directory(p / "share/tessaro/resources", ec)) return p / "share/tessaro/resources";
@@ -197,6 +199,10 @@ void Resources::SetRoot(fs::path root) {
 fs::path Resources::Root() {
   if (Reg().root) return *Reg().root;
   return DefaultRoot();
+}
+
+fs::path Resources::FindAbove(const fs::path& start) {
+  return FolderWithResourcesAbove(start).value_or(fs::path());
 }
 
 ResourceResult<Object> Resources::TryLoad(std::type_index type, std::string_view path) {

@@ -11,8 +11,9 @@
 // mixer's path, '#' and the group's path ("audio/main#Master/SFX").
 //
 // The root is, first found: SetRoot's folder; $TESSARO_RESOURCES_DIR;
-// $TESSARO_SOURCE_DIR/resources; a "resources" folder next to the program or above it,
-// or share/tessaro/resources above it (an installed game); ./resources.
+// $TESSARO_SOURCE_DIR/resources; next to the program or above it, the generated
+// content/resources of a build tree, a "resources" folder, or share/tessaro/resources (an
+// installed game); ./resources.
 //
 // Also here: the clip tables of the game (assets under the 32-bit hash of their names)
 // with the operations that fill, empty and read them.
@@ -50,6 +51,9 @@ class Resources {
   // An empty path goes back to the default root.
   static void SetRoot(std::filesystem::path root);
   static std::filesystem::path Root();
+  // The resources folder found from `start` (the program's folder) upwards, as above;
+  // empty when there is none.
+  static std::filesystem::path FindAbove(const std::filesystem::path& start);
 
   // Null when there is none or it cannot be read; the reason goes to the log as an error.
   template <typename T>
