@@ -163,7 +163,10 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (int i = 0; (frames < 0 || i < frames) && !e.quitRequested(); ++i) {
+  // A scene that cannot be built (a broken content install) ends the program with the
+  // reason, instead of leaving the child in front of a loader that never finishes.
+  for (int i = 0; (frames < 0 || i < frames) && !e.quitRequested() && e.sceneLoadError().empty();
+       ++i) {
     if (!cl->screenshot.empty() && i == frames - 1) render->RequestCapture();
     if (demo) {
       if (demo->finished()) break;
@@ -190,6 +193,10 @@ int main(int argc, char** argv) {
   e.ApplicationQuit();
 
   int status = demo ? demo->exitCode() : 0;
+  if (!e.sceneLoadError().empty()) {
+    std::fprintf(stderr, "tessaro: %s\n", e.sceneLoadError().c_str());
+    return 1;
+  }
   if (demo && !demo->finished()) {
     std::fprintf(stderr, "tessaro: the demo ended before it was done\n");
     status = 1;

@@ -394,6 +394,8 @@ void Engine::StepPendingLoad() {
     p.staged = BuildStaged(p.buildIndex, error);
     if (!p.staged) {
       Debug::LogError(error);
+      p.op->error = error;
+      sceneLoadError_ = error;
       p.op->isDone = true;
       pendingLoads_.erase(pendingLoads_.begin());
       return;

@@ -81,6 +81,9 @@ class Engine {
   // Builds and activates a registered scene at once; false with `error` on failure.
   bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
   Scene* activeScene() const { return active_.get(); }
+  // The error of the last scene load that failed after it was asked for (LoadScene,
+  // LoadSceneAsync); empty while none has.
+  const std::string& sceneLoadError() const { return sceneLoadError_; }
   Scene& dontDestroyOnLoadScene() { return *keep_; }
   void DontDestroyOnLoad(Node* node);
   std::vector<Scene*> loadedScenes() const;
@@ -180,6 +183,7 @@ class Engine {
   std::unique_ptr<Scene> keep_;
   std::vector<std::unique_ptr<Scene>> retiredScenes_;
   std::vector<PendingLoad> pendingLoads_;
+  std::string sceneLoadError_;
   std::vector<Ref<Component>> live_;
   std::vector<Ref<Component>> pendingStart_;
   std::size_t deadLive_ = 0;

@@ -50,6 +50,7 @@ class AsyncOperation {
   float progress = 0;  // 0.9 while activation is held back
   bool isDone = false;
   bool allowSceneActivation = true;
+  std::string error;  // why the scene could not be built; empty when it was
 };
 
 }  // namespace engine

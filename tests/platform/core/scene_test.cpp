@@ -119,6 +119,33 @@ TEST_F(SceneTest, AnAsyncLoadThatIsAllowedActivatesAtTheEndOfTheFrame) {
   EXPECT_EQ(engine().activeScene()->name(), "game");
 }
 
+// A scene whose file cannot be built.
+engine::SceneBuilder Broken() {
+  return [](engine::Scene&, std::string& error) {
+    error = "broken.json: no such file";
+    return false;
+  };
+}
+
+TEST_F(SceneTest, AnAsyncLoadThatFailsSaysWhyAndKeepsTheSceneThatWasThere) {
+  engine().RegisterScene(2, "broken", Broken());
+  EXPECT_EQ(engine().sceneLoadError(), "");
+  std::shared_ptr<engine::AsyncOperation> op = engine().LoadSceneAsync(2);
+  world.RunFrames(2);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(op->error, "broken.json: no such file");
+  EXPECT_EQ(engine().sceneLoadError(), "broken.json: no such file");
+  EXPECT_EQ(engine().activeScene()->name(), "menu");
+}
+
+TEST_F(SceneTest, ALoadAtTheEndOfTheFrameThatFailsSaysWhy) {
+  engine().RegisterScene(2, "broken", Broken());
+  engine().LoadScene(2);
+  world.RunFrames(2);
+  EXPECT_EQ(engine().sceneLoadError(), "broken.json: no such file");
+  EXPECT_EQ(engine().activeScene()->name(), "menu");
+}
+
 TEST_F(SceneTest, ANodeKeptAcrossLoadsSurvivesWithoutBeingDisabled) {
   Node* keeper = Node::Create("keeper");
   keeper->SetActive(false);
