@@ -7,6 +7,7 @@
 #include "content/asset_bundle_manager.h"
 #include "platform/render/gl/gl_render_backend.h"
 #include "platform/render/gl/sdl_gl_window.h"
+#include "platform/render/gl_picture.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "play_scene.h"
@@ -99,16 +100,7 @@ GlFrames MeasureGlFrames(int frames) {
   auto b =
       BoardInPlay({.beforeInit =
                        [&](play::PlayBoard& board) {
-                         engine::WindowOptions o;
-                         o.width = kWidth;
-                         o.height = kHeight;
-                         o.hidden = true;
-                         o.resizable = false;
-                         o.vsync = false;
-                         o.consumeEvents = true;
-                         const char* display = std::getenv("DISPLAY");
-                         o.videoDriver = display && *display ? "" : "offscreen";
-                         auto backend = engine::GlRenderBackend::Create(o, f.error);
+                         auto backend = test::OpenPictureBackend(kWidth, kHeight, f.error);
                          if (!backend) return;
                          gl = backend.get();
                          f.renderer = gl->window().glVersion() + ", " + gl->window().glRenderer();
