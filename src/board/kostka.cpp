@@ -83,37 +83,14 @@ void Kostka::OnEnable() {
   rb = GetComponent<engine::Rigidbody>();
   gesture = GetComponent<engine::RawTouchGesture>();
   if (engine::RawTouchGesture* g = gesture.get()) {
-    Unsubscribe();
-    engine::Ref<Kostka> self(this);
-    began_ = g->touchBegan.Subscribe([self](const engine::TouchPoint& t) {
-      if (Kostka* k = self.get()) k->touchBeganHandler(t);
-    });
-    moved_ = g->touchMoved.Subscribe([self](const engine::TouchPoint& t) {
-      if (Kostka* k = self.get()) k->touchMovedhandler(t);
-    });
-    cancelled_ = g->touchCancelled.Subscribe([self](const engine::TouchPoint& t) {
-      if (Kostka* k = self.get()) k->touchCancelledhandler(t);
-    });
-    ended_ = g->touchEnded.Subscribe([self](const engine::TouchPoint& t) {
-      if (Kostka* k = self.get()) k->touchEndedHandler(t);
-    });
-    subscribed_ = g;
+    touches_.Subscribe(*g, this, &Kostka::touchBeganHandler, &Kostka::touchMovedhandler,
+                       &Kostka::touchCancelledhandler, &Kostka::touchEndedHandler);
   }
   // The cubes of one word run their housekeeping on different steps.
   time = engine::Random::Range(0.0f, 2.0f);
 }
 
-void Kostka::OnDisable() { Unsubscribe(); }
-
-void Kostka::Unsubscribe() {
-  if (engine::RawTouchGesture* g = subscribed_.get()) {
-    g->touchBegan.Unsubscribe(began_);
-    g->touchMoved.Unsubscribe(moved_);
-    g->touchCancelled.Unsubscribe(cancelled_);
-    g->touchEnded.Unsubscribe(ended_);
-  }
-  subscribed_ = nullptr;
-}
+void Kostka::OnDisable() { touches_.Unsubscribe(); }
 
 void Kostka::Start() {
   isDragging = false;

@@ -11,6 +11,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_info.h"
+#include "platform/gesture/raw_touch_subscription.h"
 #include "platform/gesture/signal.h"
 
 namespace engine {
@@ -83,9 +84,5 @@ class Kostka : public engine::Component {
 
  private:
   void Housekeeping();
-  void Unsubscribe();
-
-  engine::Ref<engine::RawTouchGesture> subscribed_;  // the gesture the handlers are on
-  engine::Signal<const engine::TouchPoint&>::Token began_ = 0, moved_ = 0, ended_ = 0,
-                                                   cancelled_ = 0;
+  engine::RawTouchSubscription touches_;  // the handlers on the gesture
 };

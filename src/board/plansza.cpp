@@ -38,38 +38,15 @@ void Plansza::OnEnable() {
     s->clip = engine::Resources::TryLoad<engine::AudioClip>(kKnockClip).asset;
   gesture = ziemia ? ziemia->GetComponent<engine::RawTouchGesture>() : nullptr;
   if (engine::RawTouchGesture* g = gesture.get()) {
-    Unsubscribe();
-    engine::Ref<Plansza> self(this);
-    began_ = g->touchBegan.Subscribe([self](const engine::TouchPoint& t) {
-      if (Plansza* p = self.get()) p->touchBeganHandler(t);
-    });
-    moved_ = g->touchMoved.Subscribe([self](const engine::TouchPoint& t) {
-      if (Plansza* p = self.get()) p->touchMovedhandler(t);
-    });
-    cancelled_ = g->touchCancelled.Subscribe([self](const engine::TouchPoint& t) {
-      if (Plansza* p = self.get()) p->touchCancelledhandler(t);
-    });
-    ended_ = g->touchEnded.Subscribe([self](const engine::TouchPoint& t) {
-      if (Plansza* p = self.get()) p->touchEndedHandler(t);
-    });
-    subscribed_ = g;
+    touches_.Subscribe(*g, this, &Plansza::touchBeganHandler, &Plansza::touchMovedhandler,
+                       &Plansza::touchCancelledhandler, &Plansza::touchEndedHandler);
   }
   // Out of sight until a hint calls for it.
   if (engine::ParticleSystem* ps = magicHeal.get())
     ps->node()->SetLocalPosition(engine::Vector3(0, 0, -10));
 }
 
-void Plansza::OnDisable() { Unsubscribe(); }
-
-void Plansza::Unsubscribe() {
-  if (engine::RawTouchGesture* g = subscribed_.get()) {
-    g->touchBegan.Unsubscribe(began_);
-    g->touchMoved.Unsubscribe(moved_);
-    g->touchCancelled.Unsubscribe(cancelled_);
-    g->touchEnded.Unsubscribe(ended_);
-  }
-  subscribed_ = nullptr;
-}
+void Plansza::OnDisable() { touches_.Unsubscribe(); }
 
 void Plansza::Start() {
   engine::Screen::SetOrientation(engine::ScreenOrientation::AutoRotation);

@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_info.h"
+#include "platform/gesture/raw_touch_subscription.h"
 #include "platform/gesture/signal.h"
 
 namespace engine {
@@ -58,9 +59,5 @@ class Plansza : public engine::Component {
   void Update() override;
 
  private:
-  void Unsubscribe();
-
-  engine::Ref<engine::RawTouchGesture> subscribed_;
-  engine::Signal<const engine::TouchPoint&>::Token began_ = 0, moved_ = 0, ended_ = 0,
-                                                   cancelled_ = 0;
+  engine::RawTouchSubscription touches_;  // the handlers on the gesture
 };
