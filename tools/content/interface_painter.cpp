@@ -5,16 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint_math.h"
+
 namespace contentgen {
 
 namespace {
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-float SmoothStep(float edge0, float edge1, float x) {
-  const float t = Clamp01((x - edge0) / (edge1 - edge0));
-  return t * t * (3 - 2 * t);
-}
 
 // Signed distance (pixels, negative inside) from the pixel centre (x, y) to a rectangle
 // with rounded corners: top-left (x0, y0), size w x h, corner radius r.

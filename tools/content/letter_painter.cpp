@@ -4,16 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "paint_math.h"
+
 namespace contentgen {
 
 namespace {
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-float SmoothStep(float e0, float e1, float x) {
-  const float t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
 
 float Fract(float v) { return v - std::floor(v); }
 

@@ -6,6 +6,7 @@
 #include "glyph_rasterizer.h"
 #include "icon_set.h"
 #include "letter_painter.h"
+#include "paint_math.h"
 #include "svg_renderer.h"
 #include "utf8.h"
 
@@ -16,8 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTextFont = "DejaVuSans-Bold.ttf";
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // A line of text fitted into a box of the image: soft shadow, outline, fill.
 // With `em` above 0 the text is set at that size (pixels per em) on a baseline three
