@@ -5,22 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/assets/bundle_manifest.h"
 
 namespace bundle_test {
 
-bool RunUntilReal(test::TestWorld& world, const std::function<bool()>& done, double realSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    world.RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+bool RunUntilReal(test::TestWorld& world, const std::function<bool()>& done, double seconds) {
+  return world.RunUntilReal(done, seconds);
 }
 
 int ClosedPort() {

@@ -11,9 +11,8 @@
 
 namespace bundle_test {
 
-// Runs frames until `done` holds or `realSeconds` of real time pass; false on timeout.
-bool RunUntilReal(test::TestWorld& world, const std::function<bool()>& done,
-                  double realSeconds = 20);
+// Runs frames until `done` holds, for the loopback server (TestWorld::RunUntilReal).
+bool RunUntilReal(test::TestWorld& world, const std::function<bool()>& done, double seconds = 20);
 
 int ClosedPort();
 

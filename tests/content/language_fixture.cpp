@@ -1,11 +1,9 @@
 // The language tests' world: generated content served on loopback, a game scene in code.
 #include "language_fixture.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -237,15 +235,8 @@ void LanguageWorld::BuildGame(const std::vector<StageSpec>& stages,
   ln->SetActive(true);
 }
 
-bool LanguageWorld::RunUntilReal(const std::function<bool()>& pred, double realSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    world.RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+bool LanguageWorld::RunUntilReal(const std::function<bool()>& pred, double seconds) {
+  return world.RunUntilReal(pred, seconds);
 }
 
 void LanguageWorld::StartRoutine(engine::Routine routine, std::shared_ptr<bool> done) {

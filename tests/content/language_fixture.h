@@ -76,7 +76,7 @@ class LanguageWorld : public ::testing::Test {
   bool RunRoutine(engine::Routine routine, double realSeconds = 30);
   // Starts it and returns at once; `done` turns true when it ends.
   void StartRoutine(engine::Routine routine, std::shared_ptr<bool> done);
-  bool RunUntilReal(const std::function<bool()>& pred, double realSeconds = 30);
+  bool RunUntilReal(const std::function<bool()>& pred, double seconds = 30);
 
   bool ScreenShown(const std::string& name);
   int ErrorCount(const std::string& message) const;

@@ -152,7 +152,9 @@ const std::vector<std::string> kOverlays = {"Game", "Vignette"};
 const BackCase kCases[] = {
     {.name = "LanguageChooserOnAFirstStart",
      .reach =
-         [](GameRun& game) { ASSERT_TRUE(game.RunUntil([] { return Shown("Language"); }, 60)); },
+         [](GameRun& game) {
+           ASSERT_TRUE(game.RunUntilReal([] { return Shown("Language"); }, 60));
+         },
      .actsOnLocation = true,
      .shownAfter = {"Language"},
      .locationAfter = L::Inicjalizacja,
@@ -251,7 +253,7 @@ TEST_P(BackKey, GivesWhatTheChildExpects) {
   } else if (!device_->RunUntil(AsAfterAStart, 2)) {
     // The last row left the game elsewhere: the program starts again.
     ASSERT_TRUE(device_->Restart(error)) << error;
-    ASSERT_TRUE(device_->RunUntil(AsAfterAStart, 60));
+    ASSERT_TRUE(device_->RunUntilReal(AsAfterAStart, 60));
   }
   GameRun& game = *device_;
   ASSERT_NO_FATAL_FAILURE(c.reach(game)) << "on the way to " << c.name;

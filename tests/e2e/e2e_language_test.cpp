@@ -92,7 +92,7 @@ class LanguageChange : public ::testing::Test {
     ASSERT_TRUE(GUIs::instance()->isActiveGUI("Language"));
     ASSERT_TRUE(game.Tap("/Canvas/GUIs/Language/Languages/" + code + "/Button"));
     ASSERT_TRUE(game.Tap("/Canvas/GUIs/Language/OK", 1));
-    ASSERT_TRUE(game.RunUntil([code] { return AtMenuIn(code); }, 120))
+    ASSERT_TRUE(game.RunUntilReal([code] { return AtMenuIn(code); }, 120))
         << "the game did not come back in " << code;
   }
 
@@ -145,7 +145,7 @@ TEST_F(LanguageChange, TheNewLanguageIsDownloadedShownKeptAndTheOldProgressComes
   // Tomorrow the game starts in English, from the cache.
   std::string error;
   ASSERT_TRUE(game.Restart(error)) << error;
-  ASSERT_TRUE(game.RunUntil([] { return AtMenuIn("EN"); }, 120));
+  ASSERT_TRUE(game.RunUntilReal([] { return AtMenuIn("EN"); }, 120));
   ASSERT_NO_FATAL_FAILURE(ExpectInterfaceIn("EN"));
   EXPECT_EQ(Downloads(game, "lektor-en"), 1) << "the narrator is downloaded again";
   EXPECT_TRUE(game.world().HasLog("lektor-en is cached : True"));

@@ -68,7 +68,7 @@ class EndToEnd : public ::testing::Test {
 TEST_F(EndToEnd, AFirstStartShowsTheLanguageChooserAndWaits) {
   std::string error;
   ASSERT_TRUE(game.Start(error)) << error;
-  ASSERT_TRUE(game.RunUntil(ChooserShown, 60)) << "the chooser never came";
+  ASSERT_TRUE(game.RunUntilReal(ChooserShown, 60)) << "the chooser never came";
   game.world().RunFor(2);
   EXPECT_EQ(Tessaro::instance()->gdzieJestesmy, GdzieJestesmy::Inicjalizacja);
 }
@@ -84,7 +84,7 @@ TEST_F(EndToEnd, StageOnePlayedByTouchUnlocksStageTwoAndIsKeptForTheNextStart) {
   EXPECT_GT(boxes, 0);
 
   ASSERT_TRUE(game.Restart(error)) << error;
-  ASSERT_TRUE(game.RunUntil(AtMenu, 120)) << "the second start did not reach the menu";
+  ASSERT_TRUE(game.RunUntilReal(AtMenu, 120)) << "the second start did not reach the menu";
   EXPECT_EQ(UnlockedStages(), 2);
   EXPECT_EQ(Tessaro::instance()->score, score);
   EXPECT_EQ(Tessaro::instance()->goldBoxesScore, boxes);
@@ -101,9 +101,9 @@ TEST_F(EndToEnd, GoingToTheBackgroundUploadsTheLogToTheServer) {
       if (f.is_regular_file() && f.file_size() > 0) return true;
     return false;
   };
-  EXPECT_TRUE(game.RunUntil(uploaded, 30)) << "no log arrived at the server";
+  EXPECT_TRUE(game.RunUntilReal(uploaded, 30)) << "no log arrived at the server";
   game.world().engine().ApplicationPause(false);
-  EXPECT_TRUE(game.RunUntil(AtMenu, 60));
+  EXPECT_TRUE(game.RunUntilReal(AtMenu, 60));
 }
 
 // The ground's picture: the word's picture as the board shows it.
@@ -155,7 +155,7 @@ TEST_F(EndToEnd, LeavingInTheMiddleOfAWordAndComingBackTheWordGoesOn) {
   GUIs* guis = GUIs::instance();
   ASSERT_NE(guis, nullptr);
   EXPECT_TRUE(guis->isActiveGUI("Black")) << "the board shows before its pictures are back";
-  ASSERT_TRUE(game.RunUntil(
+  ASSERT_TRUE(game.RunUntilReal(
       [&] { return game.world().HasLog("Powrot z backgroundu") && !guis->isActiveGUI("Black"); },
       60));
 
@@ -186,7 +186,7 @@ TEST(EndToEndOffline, AFirstStartWithoutTheServerSaysNoInternetAndGoesOnAfterARe
     loader = e ? e->FindObjectOfType<GUI_Loader>(true) : nullptr;
     return loader && loader->noInternet;
   };
-  ASSERT_TRUE(game.RunUntil(offline, 60)) << "the loader never said it is offline";
+  ASSERT_TRUE(game.RunUntilReal(offline, 60)) << "the loader never said it is offline";
   ASSERT_TRUE(loader->text);
   EXPECT_NE(loader->text->text.find("Check your WIFI connection."), std::string::npos)
       << loader->text->text;
@@ -197,7 +197,7 @@ TEST(EndToEndOffline, AFirstStartWithoutTheServerSaysNoInternetAndGoesOnAfterARe
   game.world().engine().ApplicationPause(true);
   game.world().RunFrames(2);
   game.world().engine().ApplicationPause(false);
-  EXPECT_TRUE(game.RunUntil(ChooserShown, 120)) << "no chooser after the resume";
+  EXPECT_TRUE(game.RunUntilReal(ChooserShown, 120)) << "no chooser after the resume";
 }
 
 // One stage played from the menu to its unlock twice, from the same seed: the game says

@@ -16,6 +16,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "support/real_time_wait.h"
 
 namespace test {
 
@@ -121,6 +122,10 @@ bool GameRun::RunUntil(const std::function<bool()>& pred, double seconds) {
   return world_->RunUntil(pred, seconds);
 }
 
+bool GameRun::RunUntilReal(const std::function<bool()>& pred, double seconds) {
+  return world_->RunUntilReal(pred, seconds);
+}
+
 bool GameRun::Play(int stages, double seconds, const std::string& language) {
   bool done = false;
   PlayUntil([] { return false; }, seconds, language, stages, &done);
@@ -140,9 +145,9 @@ bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
   o.language = language;
   o.out = sink.file;
   DemoPlayer player(world_->engine(), *input_, o);
-  const double dt = world_->dt();
+  RealTimeWait wait(seconds, world_->dt());
   bool reached = false;
-  for (double t = 0; t < seconds && !player.finished(); t += dt) {
+  do {
     if (pred()) {
       reached = true;
       break;
@@ -150,7 +155,7 @@ bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
     player.Tick();
     world_->RunFrames(1);
     player.AfterFrame();
-  }
+  } while (!player.finished() && wait.FrameDone());
   if (done) *done = player.finished() && player.exitCode() == 0;
   playLog_ = sink.Text();
   return reached || pred();

@@ -45,10 +45,16 @@ class GameRun {
   bool running() const { return world_ != nullptr; }
   engine::ScriptedInput& input() { return *input_; }
 
-  // Runs frames until `pred` holds or `seconds` of game time pass.
+  // Runs frames until `pred` holds or `seconds` of game time pass: for what the game does
+  // by itself (a camera drive, a screen's animation).
   bool RunUntil(const std::function<bool()>& pred, double seconds);
+  // The same for what waits on the content server (a start, a download, an upload): it
+  // gives up only once `seconds` have passed in game time and in real time both
+  // (TestWorld::RunUntilReal).
+  bool RunUntilReal(const std::function<bool()>& pred, double seconds);
   // Plays like a child through `stages` stages with the demo player; its lines go to a
-  // string. True when it finished them.
+  // string. True when it finished them. Play meets downloads on its way, so its budget
+  // is counted as RunUntilReal counts it.
   bool Play(int stages, double seconds, const std::string& language = "");
   // Plays the same way until `pred` holds; false when `seconds` pass first.
   bool PlayUntil(const std::function<bool()>& pred, double seconds,

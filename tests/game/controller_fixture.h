@@ -9,10 +9,8 @@
 // stage menu against a content server.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -101,16 +99,9 @@ class ControllerTest : public ::testing::Test {
   }
   bool ScreenShown(const char* name) const { return guis->isActiveGUI(name); }
 
-  // Frames with a little real time between them, for downloads from the loopback server.
-  bool RunUntilReal(const std::function<bool()>& done, double realSeconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      world_->RunFrames(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+  // For downloads from the loopback server (TestWorld::RunUntilReal).
+  bool RunUntilReal(const std::function<bool()>& done, double seconds = 20) {
+    return world_->RunUntilReal(done, seconds);
   }
 
   // The analytics event's integer or text parameter.

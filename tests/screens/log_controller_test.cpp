@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <regex>
-#include <thread>
 
 #include "content/asset_bundle_manager.h"
 #include "game/tessaro.h"
@@ -22,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::LogType;
-
-// Frames until `pred` holds or `seconds` of real time pass: the server answers in real
-// time, however fast the frames run.
-bool RunUntilAnswered(test::TestWorld& world, const std::function<bool()>& pred, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    world.RunFrames(1);
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return pred();
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -184,8 +170,8 @@ class LogUpload : public LogControllerTest {
   bool Upload() {
     world.ClearLogs();
     log->UploadLog();
-    return RunUntilAnswered(
-        world, [&] { return world.HasLog("Log gry zostal zapisany na serwerze: "); }, 10.0);
+    return world.RunUntilReal([&] { return world.HasLog("Log gry zostal zapisany na serwerze: "); },
+                              10.0);
   }
 
   test::ContentServerProcess::Options options;
@@ -218,8 +204,7 @@ TEST_F(LogUpload, WhatIsLoggedWhileTheUploadRunsStaysForTheNextOne) {
   engine::Debug::Log("przed");
   log->UploadLog();
   engine::Debug::Log("w trakcie");  // after the file was read, before the answer
-  ASSERT_TRUE(RunUntilAnswered(
-      world, [&] { return world.HasLog("Log gry zostal zapisany"); }, 10.0));
+  ASSERT_TRUE(world.RunUntilReal([&] { return world.HasLog("Log gry zostal zapisany"); }, 10.0));
   EXPECT_EQ(ReadFile(options.uploads / fileName).find("w trakcie"), std::string::npos);
   const std::string after = ReadFile(LogFile());
   EXPECT_EQ(after.find("przed"), std::string::npos);
@@ -232,8 +217,7 @@ TEST_F(LogUpload, AFailedUploadKeepsTheFileForTheNextOne) {
   // A wrong folder on the server: an error status.
   Tessaro::myServerAndroid = server.baseUrl() + "/missing";
   log->UploadLog();
-  ASSERT_TRUE(RunUntilAnswered(
-      world, [&] { return world.HasLog("404"); }, 10.0));
+  ASSERT_TRUE(world.RunUntilReal([&] { return world.HasLog("404"); }, 10.0));
   EXPECT_FALSE(world.HasLog("Log gry zostal zapisany"));
   EXPECT_EQ(ReadFile(LogFile()).find(before), 0u);
   // The server gone: a connection error, the file still there.
@@ -241,8 +225,7 @@ TEST_F(LogUpload, AFailedUploadKeepsTheFileForTheNextOne) {
   Tessaro::myServerAndroid = "http://127.0.0.1:1/Tessaro";
   world.ClearLogs();
   log->UploadLog();
-  ASSERT_TRUE(RunUntilAnswered(
-      world, [&] { return world.CountLogs("127.0.0.1") > 0; }, 10.0));
+  ASSERT_TRUE(world.RunUntilReal([&] { return world.CountLogs("127.0.0.1") > 0; }, 10.0));
   EXPECT_FALSE(world.HasLog("Log gry zostal zapisany"));
   EXPECT_EQ(ReadFile(LogFile()).find(before), 0u);
   EXPECT_FALSE(fs::exists(options.uploads / fileName));

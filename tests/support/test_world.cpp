@@ -9,6 +9,7 @@
 #include "platform/render/render_system.h"
 #include "platform/services/ads_client.h"
 #include "platform/store/preference_store.h"
+#include "support/real_time_wait.h"
 
 namespace test {
 
@@ -99,6 +100,15 @@ bool TestWorld::RunUntil(const std::function<bool()>& pred, double timeoutSecond
     engine_.Frame(dt_);
     if (pred()) return true;
   }
+  return pred();
+}
+
+bool TestWorld::RunUntilReal(const std::function<bool()>& pred, double seconds) {
+  RealTimeWait wait(seconds, dt_);
+  do {
+    if (pred()) return true;
+    engine_.Frame(dt_);
+  } while (wait.FrameDone());
   return pred();
 }
 

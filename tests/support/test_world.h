@@ -43,6 +43,10 @@ class TestWorld {
   void RunFor(double seconds);
   // Runs frames until pred holds (checked after each frame); false on timeout.
   bool RunUntil(const std::function<bool()>& pred, double timeoutSeconds);
+  // The same for a wait on real I/O (a download, a server, a child process): pred is
+  // checked before each frame, and the wait gives up only once `seconds` have passed in
+  // game time and in real time both, with fast frames paced (see RealTimeWait).
+  bool RunUntilReal(const std::function<bool()>& pred, double seconds);
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& cacheDir() const { return cacheDir_; }

@@ -5,11 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +41,7 @@ int ClosedPort() {
 }
 
 bool RunUntilDone(test::TestWorld& world, const BundleRequest& request) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!request.isDone() && std::chrono::steady_clock::now() < deadline) {
-    world.RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return request.isDone();
+  return world.RunUntilReal([&] { return request.isDone(); }, 30);
 }
 
 std::size_t FilesIn(const fs::path& folder) {
@@ -229,10 +222,8 @@ TEST_F(BundleRequestTest, AServerStoppedInTheMiddleOfADownloadLeavesNoPartOfItCa
   ASSERT_TRUE(dying.Start({own.path / "root", own.path / "uploads"}, error)) << error;
   auto request = BundleRequest::Get(dying.baseUrl() + "/obrazki", Hash(), 0);
   request->Send();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (request->webRequest()->downloadedBytes() == 0 && !request->isDone() &&
-         std::chrono::steady_clock::now() < deadline)
-    world.RunFrames(1);
+  world.RunUntilReal(
+      [&] { return request->webRequest()->downloadedBytes() > 0 || request->isDone(); }, 20);
   ASSERT_FALSE(request->isDone());
   ASSERT_GT(request->webRequest()->downloadedBytes(), 0u);
   EXPECT_EQ(FilesIn(Temporaries()), 1u) << "the download goes to a temporary file";

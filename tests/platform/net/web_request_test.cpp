@@ -48,14 +48,8 @@ int ClosedPort() {
 }
 
 // Frames run back to back, but curl's timeouts are real time: give them real time.
-bool RunUntilDone(test::TestWorld& world, const WebRequest& request, double realSeconds = 30) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-  while (!request.isDone() && std::chrono::steady_clock::now() < deadline) {
-    world.RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return request.isDone();
+bool RunUntilDone(test::TestWorld& world, const WebRequest& request, double seconds = 30) {
+  return world.RunUntilReal([&] { return request.isDone(); }, seconds);
 }
 
 class ExtraCaGuard {

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "platform/core/node.h"
 #include "platform/store/paths.h"
@@ -19,18 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Frames until `pred` holds or `seconds` of real time pass: the server answers in real
-// time, however fast the frames run.
-bool RunUntilAnswered(test::TestWorld& world, const std::function<bool()>& pred, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    world.RunFrames(1);
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return pred();
-}
 
 // Channel by channel within what MPEG-4 at a fine quantiser keeps of a flat colour.
 bool Near(const engine::Texture::Pixel& p, const std::array<std::uint8_t, 3>& c,
@@ -268,8 +254,7 @@ TEST_F(VideoPlayerTest, DownloadsFromTheContentServerThenPlays) {
   ASSERT_TRUE(server.Start(o, error)) << error;
   player->url = server.baseUrl() + "/Vobo-EN.mkv";
   player->Prepare();
-  ASSERT_TRUE(RunUntilAnswered(
-      world, [&] { return prepared > 0 || !errors.empty(); }, 10.0));
+  ASSERT_TRUE(world.RunUntilReal([&] { return prepared > 0 || !errors.empty(); }, 10.0));
   ASSERT_TRUE(errors.empty()) << errors[0];
   EXPECT_EQ(ShownFrame(player->texture()), 0);
   // Stopped and prepared again: the downloaded file is used, the server is not asked.
@@ -291,8 +276,7 @@ TEST_F(VideoPlayerTest, AMissingFileOnTheServerIsAnError) {
   ASSERT_TRUE(server.Start(o, error)) << error;
   player->url = server.baseUrl() + "/nothing.mp4";
   player->Prepare();
-  ASSERT_TRUE(RunUntilAnswered(
-      world, [&] { return prepared > 0 || !errors.empty(); }, 10.0));
+  ASSERT_TRUE(world.RunUntilReal([&] { return prepared > 0 || !errors.empty(); }, 10.0));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("404"), std::string::npos) << errors[0];
   // Nothing half downloaded stays in the cache.
