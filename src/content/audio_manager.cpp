@@ -135,26 +135,32 @@ engine::Routine AudioManager::PlayCor(std::size_t index) {
   kwb.wolne = true;
 }
 
+// A stopped sound's routine ends with it: left running, a play routine's timer would
+// later free the source under whatever sound took it since (the music, say), and a fade
+// would go on moving that sound's volume or start it again.
 void AudioManager::StopAll() {
-  for (AudioSourceKWB& kwb : audioSources)
+  for (AudioSourceKWB& kwb : audioSources) {
+    kwb.task.Stop();
     if (!kwb.wolne && kwb.audioSource) kwb.audioSource->Stop();
-  for (AudioSourceKWB& kwb : audioSources) kwb.wolne = true;
+    kwb.wolne = true;
+  }
+}
+
+void AudioManager::Release(AudioSourceKWB& kwb) {
+  kwb.task.Stop();
+  kwb.audioSource->Stop();
+  kwb.wolne = true;
+  kwb.audioSource->clip = nullptr;
 }
 
 void AudioManager::Stop(std::string_view clipName) {
   AudioSourceKWB* kwb = GetAudioSourceKWB(clipName);
-  if (!kwb || !kwb->audioSource) return;
-  kwb->audioSource->Stop();
-  kwb->wolne = true;
-  kwb->audioSource->clip = nullptr;
+  if (kwb && kwb->audioSource) Release(*kwb);
 }
 
 void AudioManager::Stop(AudioSource* audioSource) {
   AudioSourceKWB* kwb = GetAudioSourceKWB(audioSource);
-  if (!kwb || !kwb->audioSource) return;
-  kwb->audioSource->Stop();
-  kwb->wolne = true;
-  kwb->audioSource->clip = nullptr;
+  if (kwb && kwb->audioSource) Release(*kwb);
 }
 
 AudioSourceKWB* AudioManager::GetAudioSourceKWB(std::string_view clipName) {

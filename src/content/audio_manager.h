@@ -76,6 +76,8 @@ class AudioManager : public engine::Component {
   engine::AudioClip* Clip(std::string_view clipName) const;
   std::size_t IndexOf(const AudioSourceKWB& kwb) const;
   void SetMute(bool value);
+  // Stops the source and its routine and frees it.
+  void Release(AudioSourceKWB& kwb);
 
   engine::Routine PlayCor(std::size_t index);
   engine::Routine FadeOutCor(std::size_t index);

@@ -74,22 +74,63 @@ TEST_F(AudioManagerTest, ALoopingSoundKeepsItsSourceUntilStopped) {
   EXPECT_FALSE(kwb->audioSource->clip);
 }
 
+TEST_F(AudioManagerTest, AStoppedSoundsRoutineEndsWithItAndTheMusicThatTakesItsSourceStays) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioSourceKWB*)> stop;
+  };
+  AudioManager* m = manager;
+  const Case cases[] = {
+      {"Stop by name", [m](AudioSourceKWB*) { m->Stop("click"); }},
+      {"Stop by source", [m](AudioSourceKWB* kwb) { m->Stop(kwb->audioSource.get()); }},
+      {"StopAll", [m](AudioSourceKWB*) { m->StopAll(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->StopAll();
+    AudioSourceKWB* click = manager->Play("click");
+    ASSERT_NE(click, nullptr);
+    world.RunFrames(1);
+    c.stop(click);
+    AudioSourceKWB* music =
+        manager->Play("MuzykaBackground", 0, true, 0.4f, 1, manager->music.get());
+    ASSERT_EQ(music, click);  // the first free source
+    // Past the click's length and its second of slack, when its timer would have run out.
+    world.RunFor(1.5);
+    EXPECT_FALSE(music->wolne);
+    EXPECT_EQ(manager->GetAudioSourceKWB("MuzykaBackground"), music);
+    EXPECT_NE(manager->Play("click"), music);
+    manager->Fade("MuzykaBackground", 0.2f, 0.1f);
+    world.RunFor(0.5);
+    EXPECT_FLOAT_EQ(music->audioSource->volume, 0.1f);
+    manager->Stop("MuzykaBackground");
+    EXPECT_FALSE(music->audioSource->isPlaying());
+    EXPECT_TRUE(music->wolne);
+  }
+}
+
+TEST_F(AudioManagerTest, AFadeInStoppedBeforeItsDelayNeverStarts) {
+  manager->FadeIn("MuzykaBackground", 1, true, 0.4f, 0.5f);
+  world.RunFrames(2);
+  manager->StopAll();
+  world.RunFor(2);
+  EXPECT_EQ(played.Count("MuzykaBackground"), 0);
+  EXPECT_EQ(FreeCount(), 10);
+}
+
 TEST_F(AudioManagerTest, AFreeSourceThatStillPlaysIsNotTaken) {
-  // Stop leaves the stopped sound's play routine running: when it ends it frees the
-  // source again, under the music that took it in the meantime.
-  AudioSourceKWB* first = manager->Play("click");
-  world.RunFrames(1);
-  manager->Stop("click");
+  // `wolne` is the callers' to read and write; a source marked free while it still plays
+  // is left to its sound.
   AudioSourceKWB* music = manager->Play("MuzykaBackground", 0, true);
-  ASSERT_EQ(music, first);
-  world.RunFor(1.2);
-  ASSERT_TRUE(music->wolne);
-  ASSERT_TRUE(music->audioSource->isPlaying());
+  ASSERT_NE(music, nullptr);
+  world.RunFrames(2);
+  music->wolne = true;
   AudioSourceKWB* next = manager->Play("click");
   ASSERT_NE(next, nullptr);
   EXPECT_NE(next, music);
   EXPECT_EQ(next->audioSource->clip->name, "click");
   EXPECT_EQ(music->audioSource->clip->name, "MuzykaBackground");
+  EXPECT_TRUE(music->audioSource->isPlaying());
 }
 
 TEST_F(AudioManagerTest, PlayGivesTheSourceItsSettingsAndTheEffectsGroupByDefault) {
