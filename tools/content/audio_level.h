@@ -1,6 +1,6 @@
-// How loud a clip is. The narrator's clips of every language are brought to one level
-// and the check holds every clip to it; "active" loudness leaves out the quiet gaps
-// between sounds, so a short word and a long phrase compare fairly.
+// How loud a clip is by its samples: the peak, audible clipping and the "active" level,
+// which leaves out the quiet gaps between sounds. The check holds every clip to these;
+// the balance between narrator, effects and music goes by Loudness, which follows hearing.
 #pragma once
 
 #include "wav_file.h"
@@ -16,7 +16,7 @@ class AudioLevel {
     int fullScaleRuns = 0;      // runs of 3 or more samples at full scale: audible clipping
   };
 
-  // The narrator's level: active loudness (dBFS) and the highest peak allowed.
+  // A speaking level by active loudness (dBFS) and the highest peak allowed.
   static constexpr double kVoiceTargetDb = -20.0;
   static constexpr double kVoiceCeilingDb = -1.0;
   // A clip whose peak is below this carries no sound a child would hear.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -14,11 +15,15 @@
 
 #include "audio_level.h"
 #include "color.h"
+#include "content_hash.h"
 #include "glyph_rasterizer.h"
 #include "icon_set.h"
 #include "letter_art_maker.h"
+#include "loudness.h"
 #include "sound_maker.h"
+#include "sound_rules.h"
 #include "utf8.h"
+#include "voice_maker.h"
 #include "wav_file.h"
 
 namespace contentgen {
@@ -359,7 +364,10 @@ void CheckSounds(const ContentData& data, ProblemList& p) {
   std::set<std::string> names;
   for (const auto& c : data.clips) {
     if (!names.insert(c.name).second) p.Error(file, "clips " + Quote(c.name), "is made twice");
-    if (c.sox.empty()) p.Error(file, "clips " + Quote(c.name), "has no sox effects");
+    if (c.sox.empty() && !c.applause) p.Error(file, "clips " + Quote(c.name), "has no sox effects");
+    if (c.applause && (!(c.applause->seconds > 0.2) || c.applause->clappers < 1))
+      p.Error(file, "clips " + Quote(c.name) + ".applause",
+              "a crowd needs at least one clapper and more than 0.2 s");
   }
   for (const auto& t : data.tunes) {
     const std::string e = "tunes " + Quote(t.name);
@@ -576,13 +584,13 @@ void CheckClip(const fs::path& content, const fs::path& file, const std::string&
     p.Error(rel, what, "is clipped (it reaches full scale)");
   if (voice) {
     // A clip held back by its peak may be quieter than the target, never louder.
-    const double tolerance = 1.5;
-    const bool peakLimited = l.peakDb >= AudioLevel::kVoiceCeilingDb - 0.2;
-    if (l.activeRmsDb > AudioLevel::kVoiceTargetDb + tolerance ||
-        (!peakLimited && l.activeRmsDb < AudioLevel::kVoiceTargetDb - tolerance))
+    const double tolerance = 1.0, lufs = Loudness::Integrated(*wav);
+    const bool peakLimited = l.peakDb >= VoiceMaker::kCeilingDb - 0.2;
+    if (lufs > VoiceMaker::kNarratorLufs + tolerance ||
+        (!peakLimited && lufs < VoiceMaker::kNarratorLufs - tolerance))
       p.Error(rel, what,
-              "is at " + std::to_string(l.activeRmsDb) + " dBFS; the narrators speak at " +
-                  std::to_string(AudioLevel::kVoiceTargetDb) + " dBFS");
+              "is at " + std::to_string(lufs) + " LUFS; the narrators speak at " +
+                  std::to_string(VoiceMaker::kNarratorLufs) + " LUFS");
   }
 }
 
@@ -674,7 +682,29 @@ void CheckLetterArt(const ContentData& data, const fs::path& content, ProblemLis
   }
 }
 
-void CheckVoicesBuilt(const ContentData& data, const fs::path& content, ProblemList& p) {
+// What the sound rules need to know of a built clip; nothing when it cannot be read (the
+// clip check reports that).
+std::optional<SoundRules::Clip> Measure(const fs::path& content, const fs::path& file,
+                                        const std::string& name, bool loop = false) {
+  std::string error;
+  auto wav = WavFile::Read(file, error);
+  if (!wav) return std::nullopt;
+  SoundRules::Clip c;
+  c.name = name;
+  c.file = fs::relative(file, content.parent_path()).generic_string();
+  c.seconds = wav->Duration();
+  c.hash = ContentHash::OfFile(file);
+  if (loop) {
+    c.lufs = SoundMaker::HeardLufs(*wav, true);
+  } else {
+    c.blocks = Loudness::Blocks(*wav);
+    c.lufs = Loudness::Integrated(c.blocks);
+  }
+  return c;
+}
+
+void CheckVoicesBuilt(const ContentData& data, const fs::path& content, ProblemList& p,
+                      SoundRules::Measured& measured) {
   for (const auto& lang : data.languages) {
     const ContentData::Voice* voice = data.FindVoice(lang.code);
     if (!voice || !lang.alphabet) continue;
@@ -682,8 +712,27 @@ void CheckVoicesBuilt(const ContentData& data, const fs::path& content, ProblemL
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     const fs::path dir = content / "bundles" / ("lektor-" + lower);
-    for (const auto& [name, text] : ContentChecker::VoiceClips(data, lang, *voice))
-      CheckClip(content, dir / (name + ".wav"), "clip " + Quote(name), true, p);
+    std::vector<SoundRules::Clip> letters, words;
+    std::set<std::string> keys;
+    for (const auto& s : data.stages) keys.insert(s.words.begin(), s.words.end());
+    for (const auto& [name, text] : ContentChecker::VoiceClips(data, lang, *voice)) {
+      const fs::path file = dir / (name + ".wav");
+      CheckClip(content, file, "clip " + Quote(name), true, p);
+      auto clip = Measure(content, file, name);
+      if (!clip) continue;
+      measured.narrators[lang.code].push_back(*clip);
+      const std::u32string letter = Utf8::Decode(name);
+      if (letter.size() == 1 && lang.alphabet->HasCapital(letter[0])) {
+        clip->words = 1 + static_cast<int>(std::count(text.begin(), text.end(), ' '));
+        letters.push_back(*clip);
+      } else if (keys.count(name)) {
+        const std::u32string word = Utf8::Decode(ContentChecker::SpokenWord(lang, name));
+        clip->letters = static_cast<int>(word.size() - std::count(word.begin(), word.end(), U' '));
+        words.push_back(*clip);
+      }
+    }
+    SoundRules::CheckLetters(letters, p);
+    SoundRules::CheckWords(words, p);
   }
 }
 
@@ -722,13 +771,22 @@ void CheckSceneSprites(const ContentData& data, const fs::path& content, Problem
   }
 }
 
-void CheckResourcesBuilt(const ContentData& data, const fs::path& content, ProblemList& p) {
+void CheckResourcesBuilt(const ContentData& data, const fs::path& content, ProblemList& p,
+                         SoundRules::Measured& measured) {
   const fs::path res = content / "resources";
   for (const auto& clip : ContentChecker::GameClips()) {
     const bool music = clip == ContentChecker::kBackgroundMusic;
     CheckClip(content, res / (clip + ".wav"), "clip " + Quote(clip), false, p,
               music ? ContentChecker::kMinBackgroundMusicSeconds : 0.01);
   }
+  // The effects and the music as they are made (the game also plays what it has no
+  // name for, such as a second applause).
+  for (const auto& clip : data.clips)
+    if (auto m = Measure(content, res / (clip.name + ".wav"), clip.name, clip.loop))
+      measured.effects.push_back(*m);
+  for (const auto& tune : data.tunes)
+    if (auto m = Measure(content, res / (tune.name + ".wav"), tune.name, tune.loop))
+      measured.music.push_back(*m);
   for (const auto& lang : data.languages) {
     CheckClip(content, res / ("audio/zintaro-" + lang.code + ".wav"), "title jingle", false, p,
               1.0);
@@ -975,16 +1033,18 @@ void ContentChecker::CheckData(const ContentData& data, ProblemList& p) {
   CheckSceneMenuCubes(data, scene, p);
 }
 
-void ContentChecker::CheckContent(const ContentData& data, const fs::path& content,
-                                  ProblemList& p) {
+void ContentChecker::CheckContent(const ContentData& data, const fs::path& content, ProblemList& p,
+                                  std::ostream* report) {
   if (!fs::is_directory(content)) {
     p.Error(content.string(), "", "there is no content build here (build the target \"content\")");
     return;
   }
   CheckPicturesBuilt(data, content, p);
   CheckLetterArt(data, content, p);
-  CheckVoicesBuilt(data, content, p);
-  CheckResourcesBuilt(data, content, p);
+  SoundRules::Measured measured;
+  CheckVoicesBuilt(data, content, p, measured);
+  CheckResourcesBuilt(data, content, p, measured);
+  SoundRules::CheckBalance(measured, p, report);
   CheckSceneSprites(data, content, p);
   CheckServer(data, content, p);
 }

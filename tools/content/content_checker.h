@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,10 @@ class ContentChecker {
   static constexpr double kMinBackgroundMusicSeconds = 30.0;
 
   static void CheckData(const ContentData& data, ProblemList& problems);
-  // `content` is the generator's output folder (build/<preset>/content).
+  // `content` is the generator's output folder (build/<preset>/content). What was measured
+  // of the sound (loudness per language and group) goes to `report`.
   static void CheckContent(const ContentData& data, const std::filesystem::path& content,
-                           ProblemList& problems);
+                           ProblemList& problems, std::ostream* report = nullptr);
 
   // The voice clips of a language: name -> what the narrator says.
   static std::vector<std::pair<std::string, std::string>> VoiceClips(

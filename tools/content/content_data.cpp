@@ -393,7 +393,18 @@ void ReadSounds(const fs::path& root, ContentData& data, ProblemList& problems) 
     }
     ContentData::SoundClip c;
     c.name = r.String(clips[i], "name", entry, true);
-    c.sox = arguments(clips[i], "sox", entry, true);
+    const bool crowd = clips[i].contains("applause");
+    c.sox = arguments(clips[i], "sox", entry, !crowd);
+    c.loop = r.Bool(clips[i], "loop", entry, false, false);
+    if (crowd) {
+      const std::string ae = entry + ".applause";
+      const json& a = r.Object(clips[i], "applause", entry, true);
+      ContentData::Applause applause;
+      applause.seconds = r.Number(a, "seconds", ae, true, 0);
+      applause.clappers = r.Int(a, "clappers", ae, true, 0);
+      applause.seed = static_cast<unsigned>(r.Int(a, "seed", ae, false, 0));
+      c.applause = applause;
+    }
     data.clips.push_back(std::move(c));
   }
   const json& tunes = r.Array(doc, "tunes", "", true);

@@ -91,9 +91,19 @@ class ContentData {
     std::vector<TuneVoice> voices;
     std::vector<std::string> effects;  // sox effects after mixing
   };
+  // A crowd clapping: every clapper claps at a pace of its own, each clap a short burst
+  // of noise with its own pitch, brightness, strength and decay.
+  struct Applause {
+    double seconds = 0;  // the whole clip, the crowd's start and its dying away included
+    int clappers = 0;
+    unsigned seed = 0;  // the same seed gives the same crowd
+  };
   struct SoundClip {
     std::string name;
-    std::vector<std::string> sox;  // sox effects that make it from silence
+    std::vector<std::string> sox;  // sox effects that make it from silence (or, after a
+                                   // crowd, that it goes through)
+    std::optional<Applause> applause;
+    bool loop = false;  // the game plays it on repeat: its loudness is that of the repeats
   };
   struct TitleTexts {
     std::string subtitle;

@@ -53,7 +53,7 @@ int Check(const Args& a, std::ostream& out) {
   const ContentData data = ContentData::Load(Root(a), problems);
   ContentChecker::CheckData(data, problems);
   if (a.options.count("content"))
-    ContentChecker::CheckContent(data, a.options.at("content"), problems);
+    ContentChecker::CheckContent(data, a.options.at("content"), problems, &out);
   problems.Print(out);
   out << "content check: " << problems.errorCount() << " errors, " << problems.warningCount()
       << " warnings (" << data.languages.size() << " languages, " << data.stages.size() << " stages"

@@ -1,9 +1,13 @@
 #include "sound_maker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 
+#include "loudness.h"
 #include "process_runner.h"
 #include "wav_file.h"
 
@@ -13,8 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Peak-normalises a float WAV from sox into the 16-bit file the game loads.
-bool Finish(const fs::path& from, const fs::path& to, double peakDb, std::string& error) {
+// Brings a float WAV from sox to its loudness (or less, when its peak would pass the
+// ceiling) and writes the 16-bit file the game loads.
+bool Finish(const fs::path& from, const fs::path& to, double lufs, bool loop, std::string& error) {
   auto wav = WavFile::Read(from, error);
   if (!wav) {
     error = from.string() + " " + error;
@@ -22,12 +27,12 @@ bool Finish(const fs::path& from, const fs::path& to, double peakDb, std::string
   }
   float peak = 0;
   for (float s : wav->samples) peak = std::max(peak, std::fabs(s));
-  if (peak <= 1e-5f) {
+  const double heard = SoundMaker::HeardLufs(*wav, loop);
+  if (peak <= 1e-5f || heard <= Loudness::kSilent) {
     error = "sox made a silent clip";
     return false;
   }
-  const float gain = static_cast<float>(std::pow(10.0, peakDb / 20.0)) / peak;
-  for (float& s : wav->samples) s *= gain;
+  Loudness::Normalize(*wav, heard, lufs, SoundMaker::kPeakCeilingDb);
   if (!wav->Write(to, error)) {
     error = to.string() + " " + error;
     return false;
@@ -36,6 +41,23 @@ bool Finish(const fs::path& from, const fs::path& to, double peakDb, std::string
   fs::remove(from, ec);
   return true;
 }
+
+// Repeatable random numbers, the same on every machine (the standard distributions are
+// not): xorshift64*, uniform in [0, 1).
+class Random {
+ public:
+  explicit Random(unsigned seed) : state_(0x9E3779B97F4A7C15ull ^ (seed * 0xD1B54A32D192ED03ull)) {}
+  double Next() {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return static_cast<double>((state_ * 0x2545F4914F6CDD1Dull) >> 11) * 0x1.0p-53;
+  }
+  double Between(double lo, double hi) { return lo + (hi - lo) * Next(); }
+
+ private:
+  std::uint64_t state_;
+};
 
 std::vector<std::string> SoxHead(int sampleRate, const fs::path& out) {
   // Repeatable noise (-R), the null input at the output's own rate (else sox makes it
@@ -115,15 +137,80 @@ double SoundMaker::Beats(const std::vector<Note>& notes) {
   return b;
 }
 
+double SoundMaker::HeardLufs(const WavFile& wav, bool loop) {
+  if (!loop || wav.samples.empty()) return Loudness::Integrated(wav);
+  WavFile repeated = wav;
+  while (repeated.Duration() < 3.0)
+    repeated.samples.insert(repeated.samples.end(), wav.samples.begin(), wav.samples.end());
+  return Loudness::Integrated(repeated);
+}
+
+WavFile SoundMaker::Applause(const ContentData::Applause& crowd, int sampleRate) {
+  WavFile wav;
+  wav.sampleRate = sampleRate;
+  wav.samples.assign(static_cast<std::size_t>(crowd.seconds * sampleRate), 0.0f);
+  const double seconds = crowd.seconds;
+  Random random(crowd.seed);
+  for (int c = 0; c < crowd.clappers; ++c) {
+    // A clapper's hands: how fast (2.5 to 5 claps a second), how hard, and the colour of
+    // the clap (the hollow of the hands sets a resonance between 0.6 and 2.4 kHz).
+    const double pace = random.Between(2.5, 5.0);
+    const double strength = random.Between(0.4, 1.0);
+    const double resonance = random.Between(600, 2400);
+    const double width = random.Between(0.5, 1.2);  // bandwidth over centre
+    // Each joins a little late and stops a little early, so the crowd swells and dies away.
+    const double start = random.Between(0.0, 0.25 * seconds);
+    const double stop = seconds * random.Between(0.55, 0.9);
+    for (double t = start + random.Between(0, 1 / pace); t < stop;
+         t += (1 / pace) * random.Between(0.85, 1.15)) {
+      const double decay = random.Between(0.006, 0.016);  // seconds to fall by e
+      const double gain =
+          strength * random.Between(0.6, 1.0) * std::min(1.0, (stop - t) / (0.3 * seconds) + 0.2);
+      const double centre = resonance * random.Between(0.9, 1.1);
+      // A two-pole band-pass of the clap's resonance over white noise.
+      const double r = std::exp(-std::numbers::pi * centre * width / sampleRate);
+      const double a1 = -2 * r * std::cos(2 * std::numbers::pi * centre / sampleRate), a2 = r * r;
+      double y1 = 0, y2 = 0;
+      const auto first = static_cast<std::size_t>(t * sampleRate);
+      const auto length = static_cast<std::size_t>(6 * decay * sampleRate);
+      for (std::size_t i = 0; i < length && first + i < wav.samples.size(); ++i) {
+        const double time = static_cast<double>(i) / sampleRate;
+        const double attack = std::min(1.0, time / 0.0008);  // the hands meet in under 1 ms
+        const double y = (random.Next() * 2 - 1) * (1 - r) - a1 * y1 - a2 * y2;
+        y2 = y1;
+        y1 = y;
+        wav.samples[first + i] += static_cast<float>(gain * attack * std::exp(-time / decay) * y);
+      }
+    }
+  }
+  // Half of full scale, so the file between the crowd and sox keeps every clap whole.
+  float peak = 0;
+  for (float v : wav.samples) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : wav.samples) v *= 0.5f / peak;
+  return wav;
+}
+
 bool SoundMaker::MakeClip(const ContentData::SoundClip& clip, int sampleRate, const fs::path& out,
                           const fs::path& work, std::string& error) {
   std::error_code ec;
   fs::create_directories(work, ec);
   const fs::path raw = work / "raw.wav";
-  std::vector<std::string> argv = SoxHead(sampleRate, raw);
-  argv.insert(argv.end(), clip.sox.begin(), clip.sox.end());
-  if (!RunSox(argv, error)) return false;
-  return Finish(raw, out, kEffectPeakDb, error);
+  if (clip.applause) {
+    // The crowd, then through the clip's sox effects (the room it claps in).
+    const fs::path crowd = work / "crowd.wav";
+    if (!Applause(*clip.applause, sampleRate).Write(crowd, error)) return false;
+    std::vector<std::string> argv = {"sox", "-R", crowd.string(), "-e", "floating-point",
+                                     "-b",  "32", raw.string()};
+    argv.insert(argv.end(), clip.sox.begin(), clip.sox.end());
+    if (!RunSox(argv, error)) return false;
+    fs::remove(crowd, ec);
+  } else {
+    std::vector<std::string> argv = SoxHead(sampleRate, raw);
+    argv.insert(argv.end(), clip.sox.begin(), clip.sox.end());
+    if (!RunSox(argv, error)) return false;
+  }
+  return Finish(raw, out, kEffectLufs, clip.loop, error);
 }
 
 bool SoundMaker::MakeTune(const ContentData::Tune& tune, int sampleRate, const fs::path& out,
@@ -191,7 +278,7 @@ bool SoundMaker::MakeTune(const ContentData::Tune& tune, int sampleRate, const f
   }
   if (!RunSox(mix, error)) return false;
   for (const auto& p : parts) fs::remove(p, ec);
-  return Finish(mixed, out, kTunePeakDb, error);
+  return Finish(mixed, out, kMusicLufs, tune.loop, error);
 }
 
 }  // namespace contentgen

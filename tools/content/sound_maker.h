@@ -9,14 +9,22 @@
 #include <vector>
 
 #include "content_data.h"
+#include "wav_file.h"
 
 namespace contentgen {
 
 class SoundMaker {
  public:
-  // Peak level of the finished clips, dBFS.
-  static constexpr double kEffectPeakDb = -3.0;
-  static constexpr double kTunePeakDb = -3.0;
+  // Loudness of the finished clips (LUFS, see Loudness): the narrator speaks at
+  // VoiceMaker::kNarratorLufs, the effects sit well below it and the music below them, so
+  // the voice a child must follow is the loudest thing in the game. No clip's peak passes
+  // kPeakCeilingDb.
+  static constexpr double kEffectLufs = -25.0;
+  static constexpr double kMusicLufs = -29.0;
+  static constexpr double kPeakCeilingDb = -1.0;
+  // What a child hears of a clip: one play, or for a sound the game plays on repeat the
+  // loudness of a few repeats.
+  static double HeardLufs(const WavFile& wav, bool loop);
 
   static bool MakeClip(const ContentData::SoundClip& clip, int sampleRate,
                        const std::filesystem::path& out, const std::filesystem::path& work,
@@ -33,6 +41,9 @@ class SoundMaker {
   // naming the token, for anything else.
   static std::optional<std::vector<Note>> ParseNotes(const std::string& notes, std::string& error);
   static double Beats(const std::vector<Note>& notes);
+
+  // A crowd's applause, `seconds` long at `sampleRate`, in -1..1.
+  static WavFile Applause(const ContentData::Applause& crowd, int sampleRate);
 };
 
 }  // namespace contentgen

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio_level.h"
+#include "loudness.h"
 #include "process_runner.h"
 #include "wav_file.h"
 
@@ -55,7 +55,7 @@ bool VoiceMaker::Make(const ContentData::Voice& voice, const std::string& text, 
     error = "espeak-ng said nothing for \"" + text + "\"";
     return false;
   }
-  AudioLevel::Normalize(*wav, AudioLevel::kVoiceTargetDb, AudioLevel::kVoiceCeilingDb);
+  Loudness::Normalize(*wav, Loudness::Integrated(*wav), kNarratorLufs, kCeilingDb);
   // 5 ms fades keep the cut ends from clicking.
   const std::size_t fade = std::min<std::size_t>(wav->samples.size() / 2,
                                                  static_cast<std::size_t>(wav->sampleRate / 200));
