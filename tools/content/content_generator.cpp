@@ -199,8 +199,13 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
   for (const auto& clip : data.clips) {
     const fs::path wav = resources / (clip.name + ".wav");
     ContentHash key = base;
-    key.Add("clip").Add(data.sampleRate);
+    key.Add("clip").Add(data.sampleRate).Add(clip.loop ? 1 : 0);
     for (const auto& a : clip.sox) key.Add(a);
+    if (clip.applause)
+      key.Add("applause")
+          .Add(static_cast<std::int64_t>(clip.applause->seconds * 1e6))
+          .Add(clip.applause->clappers)
+          .Add(static_cast<std::int64_t>(clip.applause->seed));
     const std::string id = "sound " + clip.name;
     add(make, id, key, {wav}, [&, clip, wav, id](std::string& error) {
       return SoundMaker::MakeClip(clip, data.sampleRate, wav, scratch(id), error);
@@ -225,7 +230,7 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
   // Title pictures, flags and the advert's stills.
   ContentHash lookKey = base;
   lookKey.AddFile(data.root / ContentData::kStylesFile)
-      .AddFile(data.fontDir / "DejaVuSans-Bold.ttf");
+      .AddFile(data.fontDir / TitlePainter::kTextFont);
   for (const auto& s : data.styles) lookKey.AddFile(data.fontDir / s.font);
   for (const auto& lang : data.languages) {
     const auto& texts = data.titleTexts.at(lang.code);

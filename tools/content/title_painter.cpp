@@ -16,15 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTextFont = "DejaVuSans-Bold.ttf";
-
 // A line of text fitted into a box of the image: soft shadow, outline, fill.
 // With `em` above 0 the text is set at that size (pixels per em) on a baseline three
 // quarters down the box instead of being fitted to it.
 bool DrawText(Image& img, const ContentData& data, const std::string& text, int boxX, int boxY,
               int boxW, int boxH, const Color& fill, const Color& outline, float outlineWidth,
               std::string& error, float em = 0) {
-  auto font = GlyphRasterizer::Load(data.fontDir / kTextFont, error);
+  auto font = GlyphRasterizer::Load(data.fontDir / TitlePainter::kTextFont, error);
   if (!font) return false;
   const std::u32string t = Utf8::Decode(text);
   GlyphRasterizer::LetterLayout layout =

@@ -14,6 +14,8 @@ namespace contentgen {
 
 class TitlePainter {
  public:
+  // The subtitles' and stills' font, under the letter styles' font folder.
+  static constexpr const char* kTextFont = "dejavu/DejaVuSans-Bold.ttf";
   // 1024 x 512, transparent around the tiles and the subtitle.
   static bool PaintTitle(const ContentData& data, const std::string& subtitle,
                          const std::filesystem::path& out, std::string& error);
