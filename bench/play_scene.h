@@ -3,7 +3,10 @@
 // still on the board, ready for the child, at 120 frames a second.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -20,6 +23,18 @@ inline double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The real scene names the generated pictures and sounds, so the board plays on the
+// generated content: TESSARO_CONTENT_DIR, else this build's (`buildContent`). False, with
+// the reason printed, when it has not been built (the 'content' target).
+inline bool UseGeneratedContent(const char* buildContent) {
+  setenv("TESSARO_CONTENT_DIR", buildContent, 0);
+  const std::filesystem::path content = std::getenv("TESSARO_CONTENT_DIR");
+  if (std::filesystem::exists(content / "resources")) return true;
+  std::fprintf(stderr, "no generated content in %s (build the 'content' target)\n",
+               content.c_str());
+  return false;
 }
 
 // What a benchmark adds to the board's set-up.

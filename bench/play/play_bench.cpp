@@ -46,6 +46,7 @@ BENCHMARK(BM_GameSceneWithAWordInPlay)->Unit(benchmark::kMicrosecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!bench::UseGeneratedContent(TESSARO_BENCH_CONTENT_DIR)) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
