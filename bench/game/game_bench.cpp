@@ -13,6 +13,7 @@
 
 #include "frame_figures.h"
 #include "machine.h"
+#include "play_scene.h"
 #include "start_figures.h"
 #include "stats.h"
 
@@ -131,6 +132,29 @@ void ReportGl(const bench::GlFrames& g) {
       Median(g.wallMs), Quantile(g.wallMs, 0.99), Median(g.cpuMs));
 }
 
+void ReportWindow(const bench::StartFigures& s) {
+  std::printf(
+      "5. in a window (1280 x 720), the cached start beside the yardstick (SDL2 + OpenGL 3.3: "
+      "a window, clear, swap)\n");
+  if (s.yardstickFirstFrame.empty()) {
+    std::printf("   not measured: %s\n", s.windowError.c_str());
+    return;
+  }
+  Range("yardstick: start to its first frame", s.yardstickFirstFrame, 1, "s");
+  Range("game: start to its first frame", s.gameFirstFrame, 1, "s");
+  if (!s.gameFirstFrame.empty())
+    std::printf("   ratio game / yardstick: %.2f\n",
+                Median(s.gameFirstFrame) / Median(s.yardstickFirstFrame));
+  Range("yardstick: CPU per second of frames", s.yardstickCpu, 1, "s");
+  Range("game at the stage menu: CPU per second", s.menuCpu, 1, "s");
+  Range("yardstick: peak resident memory", s.yardstickPeakMiB, 1, "MiB");
+  Range("game: peak resident memory after the words", s.windowPlayPeakMiB, 1, "MiB");
+  if (!s.windowPlayPeakMiB.empty())
+    std::printf("   game - yardstick: %.1f MiB\n",
+                Median(s.windowPlayPeakMiB) - Median(s.yardstickPeakMiB));
+  if (!s.windowError.empty()) std::printf("   note: %s\n", s.windowError.c_str());
+}
+
 void ReportMemory(const bench::StartFigures& s) {
   std::printf("4. peak resident memory (VmHWM) of the program, cached starts, headless\n");
   if (s.menuPeakMiB.empty()) {
@@ -151,14 +175,9 @@ int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
   // The generated content and the repository of this build, unless told otherwise.
-  setenv("TESSARO_CONTENT_DIR", TESSARO_BENCH_CONTENT_DIR, 0);
+  if (!bench::UseGeneratedContent(TESSARO_BENCH_CONTENT_DIR)) return 1;
   setenv("TESSARO_SOURCE_DIR", TESSARO_BENCH_SOURCE_DIR, 0);
   const std::filesystem::path content = std::getenv("TESSARO_CONTENT_DIR");
-  if (!std::filesystem::exists(content / "server")) {
-    std::fprintf(stderr, "game_bench: no generated content in %s (build the 'content' target)\n",
-                 content.c_str());
-    return 1;
-  }
 
   const bench::Machine m = bench::DescribeMachine();
   std::printf("machine: %s, %d logical cores, %ld MiB, Linux %s\n", m.cpu.c_str(), m.cores,
@@ -166,8 +185,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   // The child processes come first, while this process has one thread.
-  const bench::StartFigures starts = bench::MeasureStarts(
-      {.game = TESSARO_BENCH_GAME, .contentDir = content, .sourceDir = TESSARO_BENCH_SOURCE_DIR});
+  // TESSARO_BENCH_PROGRAM measures another build of the program (an earlier one, say).
+  const char* program = std::getenv("TESSARO_BENCH_PROGRAM");
+  const bench::StartFigures starts =
+      bench::MeasureStarts({.game = program ? program : TESSARO_BENCH_GAME,
+                            .contentDir = content,
+                            .sourceDir = TESSARO_BENCH_SOURCE_DIR,
+                            .yardstick = TESSARO_BENCH_YARDSTICK});
   const bench::CpuFrames cpu = bench::MeasureCpuFrames(kFrames);
   const bench::GlFrames gl = bench::MeasureGlFrames(kGlFrames);
 
@@ -176,5 +200,6 @@ int main(int argc, char** argv) {
   ReportCpu(cpu);
   ReportGl(gl);
   ReportMemory(starts);
+  ReportWindow(starts);
   return starts.ok && cpu.ok ? 0 : 1;
 }

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace bench {
 
@@ -124,6 +127,28 @@ long GameProcess::PeakResidentKiB() const {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return -1;
+}
+
+double GameProcess::CpuSeconds() const {
+  if (pid_ <= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces; the fields after it are plain numbers:
+  // state (3), ... utime (14), stime (15), in clock ticks.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void GameProcess::Run(double seconds) {
+  const double until = Elapsed() + seconds;
+  for (double left; (left = until - Elapsed()) > 0;)
+    if (!ReadSome(std::min(left, 0.5)) && fd_ < 0) usleep(static_cast<useconds_t>(left * 1e6));
 }
 
 void GameProcess::Kill() {

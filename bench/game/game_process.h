@@ -35,6 +35,11 @@ class GameProcess {
 
   // VmHWM (the peak resident set so far) in KiB, or -1 when it cannot be read.
   long PeakResidentKiB() const;
+  // The CPU time the program has used so far, all its threads, user and system, seconds;
+  // -1 when it cannot be read.
+  double CpuSeconds() const;
+  // Reads output for `seconds` (the program's pipe must not fill while it runs).
+  void Run(double seconds);
 
   // Ends the program (SIGKILL) and collects it; its exit status when it had ended itself.
   void Kill();

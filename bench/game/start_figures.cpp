@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,72 @@ std::optional<double> VoiceBundleClock(const fs::path& dataDir) {
     if (at != std::string::npos) last = std::strtod(line.c_str() + at + 11, nullptr);
   }
   return last;
+}
+
+constexpr double kRestSeconds = 4;  // seconds of frames over which CPU use is read
+
+// CPU seconds per wall second over the next `seconds` of the program's frames.
+double CpuOver(GameProcess& p, double seconds) {
+  const double cpu = p.CpuSeconds();
+  p.Run(seconds);
+  return (p.CpuSeconds() - cpu) / seconds;
+}
+
+// 3. The cached start in a window, beside the yardstick in each round: each one's first
+// frame, the yardstick's memory and CPU, the game's CPU at the stage menu; then once, the
+// demo spelling words in a window, and the memory it took.
+void MeasureInAWindow(const StartOptions& o, std::vector<std::string> args,
+                      const std::map<std::string, std::string>& env, const fs::path& pristine,
+                      const fs::path& data, StartFigures& f) {
+  if (!std::getenv("DISPLAY")) {
+    f.windowError = "no display (scripts/bench runs this under Xvfb)";
+    return;
+  }
+  args.erase(std::find(args.begin(), args.end(), "--headless"));
+  const auto fresh = [&] {
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    fs::copy(pristine, data, fs::copy_options::recursive);
+  };
+  std::vector<std::string> atRest = args;
+  const auto demo = std::find(atRest.begin(), atRest.end(), "--demo");  // "--demo", "1"
+  atRest.erase(demo, demo + 2);
+  for (int round = 0; round < o.windowRounds; ++round) {
+    GameProcess y;
+    if (!y.Start(o.yardstick, {"100000"}, {}, f.windowError)) return;
+    const auto first = y.WaitForLine("yardstick: first frame", 30);
+    if (!first) {
+      f.windowError = "the yardstick showed no frame:\n" + y.Tail();
+      return;
+    }
+    f.yardstickFirstFrame.push_back(*first);
+    f.yardstickCpu.push_back(CpuOver(y, kRestSeconds));
+    f.yardstickPeakMiB.push_back(MiB(y.PeakResidentKiB()));
+    y.Kill();
+
+    fresh();
+    GameProcess game;
+    if (!game.Start(o.game, atRest, env, f.windowError)) return;
+    // The menu comes once the language is switched and the cubes have rolled in.
+    const auto menu = game.WaitForLine("Aktywuj etap:", 120);
+    if (!menu) {
+      f.windowError = "the game in a window did not reach the menu:\n" + game.Tail();
+      return;
+    }
+    if (const auto shown = game.FirstLine("First frame shown")) f.gameFirstFrame.push_back(*shown);
+    game.Run(2);
+    f.menuCpu.push_back(CpuOver(game, kRestSeconds));
+    game.Kill();
+  }
+  fresh();
+  GameProcess game;
+  if (!game.Start(o.game, args, env, f.windowError)) return;
+  if (game.WaitForLine(kWordLine, 300, o.windowWords))
+    f.windowPlayPeakMiB.push_back(MiB(game.PeakResidentKiB()));
+  else
+    f.notes.push_back("in a window the demo did not spell " + std::to_string(o.windowWords) +
+                      " words:\n" + game.Tail(8));
+  game.Kill();
 }
 
 }  // namespace
@@ -159,6 +226,7 @@ StartFigures MeasureStarts(const StartOptions& o) {
   }
   f.ok = !f.toMenu.empty();
   if (!f.ok) f.error = "no cached start reached the menu";
+  if (f.ok) MeasureInAWindow(o, args, env, pristine, data, f);
   return f;
 }
 

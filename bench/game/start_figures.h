@@ -19,6 +19,11 @@ struct StartOptions {
   std::filesystem::path sourceDir;   // the repository (its data/ folder)
   int starts = 5;                    // cached starts
   int words = 5;                     // words spelled before the second memory reading
+  // In a window (when there is a display): the yardstick program, the rounds of it and of
+  // the game, and the words the demo spells in a window before its memory is read.
+  std::filesystem::path yardstick;
+  int windowRounds = 3;
+  int windowWords = 3;
 };
 
 struct StartFigures {
@@ -44,6 +49,17 @@ struct StartFigures {
   std::vector<double> menuPeakMiB;
   std::vector<double> wordsPeakMiB;
   std::vector<std::string> notes;  // starts that did not go as planned, and why
+
+  // The same cached start in a window, each round beside the yardstick.
+  std::string windowError;                  // why there are no window figures
+  std::vector<double> yardstickFirstFrame;  // seconds from the start to the first frame
+  std::vector<double> gameFirstFrame;
+  std::vector<double> yardstickPeakMiB;  // VmHWM after a few seconds of frames
+  // CPU seconds used per second of wall time, all threads: the yardstick's frames, and the
+  // game standing at the stage menu.
+  std::vector<double> yardstickCpu;
+  std::vector<double> menuCpu;
+  std::vector<double> windowPlayPeakMiB;  // VmHWM after the demo spelled words in a window
 };
 
 StartFigures MeasureStarts(const StartOptions& options);

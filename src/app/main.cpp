@@ -2,6 +2,7 @@
 // in a window with OpenGL, or with --headless on the null renderer and headless sound,
 // frame after frame on a fixed step. With --scene it runs one scene file instead, for
 // working on content.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,8 +39,8 @@
 namespace {
 
 // Opens the window and its devices; false (with the reason printed) when there is no
-// display or no OpenGL 3.3.
-bool OpenWindow(engine::Engine& e, const CommandLine& cl) {
+// display or no OpenGL 3.3. `refreshRate`: the display's frames a second.
+bool OpenWindow(engine::Engine& e, const CommandLine& cl, int& refreshRate) {
   engine::WindowOptions o;
   o.width = cl.width;
   o.height = cl.height;
@@ -54,6 +55,7 @@ bool OpenWindow(engine::Engine& e, const CommandLine& cl) {
   }
   engine::Debug::Log("Window: " + backend->window().glVersion() + ", " +
                      backend->window().glRenderer() + " (" + backend->window().videoDriver() + ")");
+  refreshRate = backend->window().refreshRate();
   engine::QualitySettings::SetVSyncCount(cl.vsync ? 1 : 0);
   engine::RenderSystem::Install(e, std::move(backend));
   e.GetOrAddSystem<engine::InputSystem>(std::make_unique<engine::SdlInput>());
@@ -72,6 +74,8 @@ void OpenHeadless(engine::Engine& e, const CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto cl = CommandLine::Parse(args, error);
@@ -106,9 +110,10 @@ int main(int argc, char** argv) {
   RegisterGameTypes();  // the game's types and the engine's that its scenes use
 
   engine::Engine e;
+  int refreshRate = 60;
   if (cl->headless) {
     OpenHeadless(e, *cl);
-  } else if (!OpenWindow(e, *cl)) {
+  } else if (!OpenWindow(e, *cl, refreshRate)) {
     return 1;
   }
 
@@ -161,7 +166,6 @@ int main(int argc, char** argv) {
     demo = std::make_unique<DemoPlayer>(e, input, o);
   }
 
-  using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   // A scene that cannot be built (a broken content install) ends the program with the
   // reason, instead of leaving the child in front of a loader that never finishes.
@@ -182,13 +186,19 @@ int main(int argc, char** argv) {
     e.Frame(std::chrono::duration<double>(now - last).count());
     if (demo) demo->AfterFrame();
     last = now;
-    // The application's target frame rate, unless the display's sync paces the frames.
-    const int fps = engine::Time::targetFrameRate();
-    if (fps > 0 && !cl->vsync) {
-      const auto due = now + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(1.0 / fps));
-      std::this_thread::sleep_until(due);
-    }
+    if (i == 0)
+      engine::Debug::Log(
+          "First frame shown after " +
+          std::to_string(std::chrono::duration<double>(Clock::now() - started).count()) + " s");
+    // Frames are paced: with vertical sync to the display's rate, since a swap that does not
+    // wait for the display (Xvfb, some drivers) would let the loop spin a core for frames
+    // nobody sees; a swap that does wait ends the frame after the due time anyway. Without
+    // it, to the application's target frame rate, which also caps the display's.
+    const int target = engine::Time::targetFrameRate();
+    const int fps = !cl->vsync ? target : target > 0 ? std::min(target, refreshRate) : refreshRate;
+    if (fps > 0)
+      std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(1.0 / fps)));
   }
   e.ApplicationQuit();
 

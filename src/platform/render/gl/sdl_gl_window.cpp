@@ -148,6 +148,14 @@ void SdlGlWindow::SetVSync(bool vsync) {
   vsync_ = vsync;
 }
 
+int SdlGlWindow::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
+
 void SdlGlWindow::ProcessEvents() {
   if (consumeEvents_) {
     SDL_PumpEvents();

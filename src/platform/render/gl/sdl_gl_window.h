@@ -34,6 +34,9 @@ class SdlGlWindow {
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetVSync(bool vsync);
   bool vsync() const { return vsync_; }
+  // The refresh rate of the display the window is on, frames a second; 60 when the display
+  // does not say (Xvfb, some drivers).
+  int refreshRate() const;
 
   // Applies what the event watch noticed (size, fullscreen key); empties SDL's queue when
   // nothing else reads it.
