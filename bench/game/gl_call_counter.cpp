@@ -98,6 +98,11 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
   ++g_calls.draws;
   FORWARD(glDrawElements, mode, count, type, indices);
 }
+void glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
+                             GLsizei instances) {
+  ++g_calls.draws;
+  FORWARD(glDrawElementsInstanced, mode, count, type, indices, instances);
+}
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   ++g_calls.draws;
   FORWARD(glDrawArrays, mode, first, count);
@@ -137,7 +142,19 @@ void glBindBuffer(GLenum target, GLuint buffer) {
   FORWARD(glBindBuffer, target, buffer);
 }
 void glBindFramebuffer(GLenum target, GLuint framebuffer) {
-  bench::Set("glBindFramebuffer", State().framebuffers, target, framebuffer);
+  // GL_FRAMEBUFFER is both the reading and the drawing framebuffer.
+  auto& bound = State().framebuffers;
+  const auto is = [&](GLenum t) {
+    auto it = bound.find(t);
+    return it != bound.end() && it->second == framebuffer;
+  };
+  if (target == GL_FRAMEBUFFER) {
+    bench::Change("glBindFramebuffer", is(GL_READ_FRAMEBUFFER) && is(GL_DRAW_FRAMEBUFFER));
+    bound[GL_READ_FRAMEBUFFER] = bound[GL_DRAW_FRAMEBUFFER] = framebuffer;
+  } else {
+    bench::Change("glBindFramebuffer", is(target));
+    bound[target] = framebuffer;
+  }
   FORWARD(glBindFramebuffer, target, framebuffer);
 }
 void glEnable(GLenum cap) {

@@ -16,6 +16,8 @@ GlMeshCache::~GlMeshCache() {
 void GlMeshCache::Free(Entry& e) {
   if (e.vao) glDeleteVertexArrays(1, &e.vao);
   if (e.vbo) glDeleteBuffers(1, &e.vbo);
+  state_.DeletedVertexArray(e.vao);
+  state_.DeletedArrayBuffer(e.vbo);
   if (e.ebo) glDeleteBuffers(1, &e.ebo);
   e.vao = e.vbo = e.ebo = 0;
 }
@@ -38,8 +40,8 @@ void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
     glGenBuffers(1, &e.vbo);
     glGenBuffers(1, &e.ebo);
   }
-  glBindVertexArray(e.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+  state_.BindVertexArray(e.vao);
+  state_.BindArrayBuffer(e.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
@@ -55,7 +57,6 @@ void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
                           reinterpret_cast<const void*>(offset * sizeof(float)));
     offset += static_cast<std::size_t>(sizes[a]);
   }
-  glBindVertexArray(0);
   e.version = mesh.version();
 }
 

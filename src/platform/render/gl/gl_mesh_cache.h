@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gl_state.h"
 #include "platform/render/mesh.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ class GlMeshCache {
     std::weak_ptr<const Mesh> mesh;
   };
 
+  // Uploads bind through `state`.
+  explicit GlMeshCache(GlState& state) : state_(state) {}
   ~GlMeshCache();
   // The vertex array of `mesh` (uploaded now if it is new or changed).
   const Entry& Get(const std::shared_ptr<const Mesh>& mesh);
@@ -28,8 +31,9 @@ class GlMeshCache {
   void Sweep();
 
  private:
-  static void Upload(Entry& e, const Mesh& mesh);
-  static void Free(Entry& e);
+  void Upload(Entry& e, const Mesh& mesh);
+  void Free(Entry& e);
+  GlState& state_;
   std::unordered_map<std::uint64_t, Entry> entries_;
 };
 

@@ -122,4 +122,9 @@ void GlProgram::SetArray(const char* u, const std::vector<Vector3>& values) {
   glUniform3fv(Location(u), static_cast<GLsizei>(values.size()), glm::value_ptr(values[0]));
 }
 
+void GlProgram::SetArray(const char* u, const Matrix4* values, int count) {
+  if (count <= 0) return;
+  glUniformMatrix4fv(Location(u), count, GL_FALSE, glm::value_ptr(values[0]));
+}
+
 }  // namespace engine

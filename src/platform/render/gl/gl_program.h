@@ -24,7 +24,8 @@ class GlProgram {
   bool Build(const std::string& label, const std::vector<std::string_view>& vertexFiles,
              const std::vector<std::string_view>& fragmentFiles, bool gles, std::string& error);
 
-  void Use() const { glUseProgram(program_); }
+  // Made current through GlState::UseProgram.
+  GLuint id() const { return program_; }
   GLint Location(const char* uniform);
 
   void Set(const char* uniform, int value);
@@ -35,6 +36,7 @@ class GlProgram {
   void Set(const char* uniform, const Matrix4& m);
   void Set(const char* uniform, const glm::mat3& m);
   void SetArray(const char* uniform, const std::vector<Vector3>& values);
+  void SetArray(const char* uniform, const Matrix4* values, int count);
 
  private:
   GLuint program_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,6 +12,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_mesh_cache.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gl_state.h"
 #include "platform/render/gl/gl_texture_cache.h"
 #include "platform/render/gl/sdl_gl_window.h"
 #include "platform/render/material.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int kUnitMain = 0;
 constexpr int kUnitSecond = 1;  // _BumpMap or _AlphaTex
 constexpr int kUnitShadow = 3;
+// Shadow casters drawn in one instanced draw at most; the size of uModel in shadow.vert.
+constexpr int kShadowInstances = 32;
 // Interleaved per batch vertex: position (3), texture coordinate (2), colour (4).
 constexpr int kBatchFloats = 9;
 
@@ -35,19 +39,21 @@ struct Target {
   int height = 0;
 };
 
-void FreeTarget(Target& t) {
+void FreeTarget(Target& t, GlState& state) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  // A new framebuffer may get the same name.
+  state.FramebufferChanged();
   if (t.color) glDeleteRenderbuffers(1, &t.color);
   if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   t = Target();
 }
 
-bool MakeTarget(Target& t, int width, int height, bool depth) {
-  FreeTarget(t);
+bool MakeTarget(Target& t, int width, int height, bool depth, GlState& state) {
+  FreeTarget(t, state);
   t.width = width;
   t.height = height;
   glGenFramebuffers(1, &t.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  state.BindFramebuffer(t.fbo);
   glGenRenderbuffers(1, &t.color);
   glBindRenderbuffer(GL_RENDERBUFFER, t.color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -61,20 +67,20 @@ bool MakeTarget(Target& t, int width, int height, bool depth) {
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void SetBlend(BlendMode mode) {
+void SetBlend(GlState& state, BlendMode mode) {
   switch (mode) {
     case BlendMode::Opaque:
-      glDisable(GL_BLEND);
+      state.Enable(GL_BLEND, false);
       break;
     case BlendMode::Alpha:
-      glEnable(GL_BLEND);
+      state.Enable(GL_BLEND, true);
       // Colour blends by alpha; the target's alpha gathers coverage, so a read-back canvas
       // can be laid over a scene by its alpha.
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      state.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       break;
     case BlendMode::Additive:
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      state.Enable(GL_BLEND, true);
+      state.BlendFunc(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       break;
   }
 }
@@ -87,9 +93,10 @@ Color Multiply(const Color& a, const Color& b) {
 
 struct GlRenderBackend::Impl {
   std::unique_ptr<SdlGlWindow> window;
+  GlState state;  // first: the caches bind through it
   GlProgram lit, ground, unlit, shadow, batch;
-  GlMeshCache meshes;
-  GlTextureCache textures;
+  GlMeshCache meshes{state};
+  GlTextureCache textures{state};
   GLuint repeatSampler = 0, clampSampler = 0;
   GLuint batchVao = 0, batchVbo = 0;
   Target screen;
@@ -98,8 +105,8 @@ struct GlRenderBackend::Impl {
   int shadowSize = 0;
 
   ~Impl() {
-    FreeTarget(screen);
-    for (auto& [id, t] : targets) FreeTarget(t);
+    FreeTarget(screen, state);
+    for (auto& [id, t] : targets) FreeTarget(t, state);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowMap) glDeleteTextures(1, &shadowMap);
     if (batchVao) glDeleteVertexArrays(1, &batchVao);
@@ -125,8 +132,8 @@ struct GlRenderBackend::Impl {
     }
     glGenVertexArrays(1, &batchVao);
     glGenBuffers(1, &batchVbo);
-    glBindVertexArray(batchVao);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    state.BindVertexArray(batchVao);
+    state.BindArrayBuffer(batchVbo);
     const GLsizei stride = kBatchFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -136,7 +143,18 @@ struct GlRenderBackend::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(5 * sizeof(float)));
-    glBindVertexArray(0);
+    // The texture units' samplers never change.
+    for (GlProgram* p : {&lit, &ground, &unlit, &batch}) {
+      state.UseProgram(p->id());
+      p->Set(p == &batch ? "uTexture" : "uMainTex", kUnitMain);
+      if (p == &batch || p == &unlit) continue;
+      p->Set("uBumpMap", kUnitSecond);
+      p->Set("uAlphaTex", kUnitSecond);
+      p->Set("uShadowMap", kUnitShadow);
+    }
+    // Shadow casters' depth is pushed back by this much, so lit faces do not shadow
+    // themselves; only the shadow pass enables it.
+    glPolygonOffset(1.5f, 2.0f);
     // A depth texture is always bound to the shadow sampler, also in passes without shadows.
     EnsureShadowMap(1);
     return true;
@@ -145,20 +163,20 @@ struct GlRenderBackend::Impl {
   // Binds the colour buffer a pass draws into; makes the target's storage on first use.
   bool Bind(const RenderTexture* target) {
     if (!target) {
-      glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+      state.BindFramebuffer(screen.fbo);
       return screen.fbo != 0;
     }
     Target& t = targets[target->id()];
     if (!t.fbo || t.width != target->width() || t.height != target->height()) {
-      if (!MakeTarget(t, target->width(), target->height(), target->depth() > 0)) {
+      if (!MakeTarget(t, target->width(), target->height(), target->depth() > 0, state)) {
         Debug::LogError("RenderTexture: the GPU refused a target of " +
                         std::to_string(target->width()) + " x " + std::to_string(target->height()));
-        FreeTarget(t);
+        FreeTarget(t, state);
         targets.erase(target->id());
         return false;
       }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    state.BindFramebuffer(t.fbo);
     return true;
   }
 
@@ -167,7 +185,7 @@ struct GlRenderBackend::Impl {
     if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
     if (!shadowMap) glGenTextures(1, &shadowMap);
     shadowSize = size;
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    state.EditTexture(kUnitShadow, shadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     // Hard shadows: one comparison per pixel, no filtering.
@@ -177,7 +195,7 @@ struct GlRenderBackend::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    state.BindFramebuffer(shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
@@ -187,42 +205,60 @@ struct GlRenderBackend::Impl {
     const GlMeshCache::Entry& e = meshes.Get(item.mesh);
     const Mesh::SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
     if (sm.count == 0) return;
-    glBindVertexArray(e.vao);
+    state.BindVertexArray(e.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::size_t>(sm.start) * 4));
   }
 
+  // The casters of one sub-mesh go in one instanced draw (a board's cubes share their mesh).
+  void DrawShadowCasters(const std::vector<DrawItem>& casters) {
+    std::vector<const DrawItem*> order;
+    for (const DrawItem& item : casters)
+      if (item.mesh) order.push_back(&item);
+    std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+      return std::tie(a->mesh, a->subMesh) < std::tie(b->mesh, b->subMesh);
+    });
+    std::vector<Matrix4> models;
+    for (std::size_t i = 0; i < order.size();) {
+      const DrawItem& first = *order[i];
+      models.clear();
+      for (; i < order.size() && static_cast<int>(models.size()) < kShadowInstances &&
+             order[i]->mesh == first.mesh && order[i]->subMesh == first.subMesh;
+           ++i)
+        models.push_back(order[i]->model);
+      const GlMeshCache::Entry& e = meshes.Get(first.mesh);
+      const Mesh::SubMesh sm = first.mesh->GetSubMesh(first.subMesh);
+      if (sm.count == 0) continue;
+      shadow.SetArray("uModel", models.data(), static_cast<int>(models.size()));
+      state.BindVertexArray(e.vao);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(static_cast<std::size_t>(sm.start) * 4),
+                              static_cast<GLsizei>(models.size()));
+    }
+  }
+
   void DrawShadowMap(const CameraPass& pass, RenderStats& stats) {
     EnsureShadowMap(std::max(64, pass.shadow.resolution));
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    state.BindFramebuffer(shadowFbo);
+    state.Viewport(0, 0, shadowSize, shadowSize);
+    state.Enable(GL_SCISSOR_TEST, false);
+    state.Enable(GL_BLEND, false);
+    state.Enable(GL_DEPTH_TEST, true);
+    state.DepthFunc(GL_LESS);
+    state.DepthMask(true);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glDisable(GL_CULL_FACE);
-    shadow.Use();
+    state.Enable(GL_POLYGON_OFFSET_FILL, true);
+    state.Enable(GL_CULL_FACE, false);
+    state.UseProgram(shadow.id());
     shadow.Set("uViewProjection", pass.shadow.viewProjection);
-    for (const DrawItem& item : pass.shadowCasters) {
-      shadow.Set("uModel", item.model);
-      DrawSubMesh(item);
-      ++stats.shadowCasters;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    DrawShadowCasters(pass.shadowCasters);
+    stats.shadowCasters += static_cast<int>(pass.shadowCasters.size());
+    state.Enable(GL_POLYGON_OFFSET_FILL, false);
   }
 
   void SetPassUniforms(GlProgram& p, const CameraPass& pass, bool lighting) {
-    p.Use();
     p.Set("uViewProjection", pass.projection * pass.view);
-    p.Set("uMainTex", kUnitMain);
     if (!lighting) return;
-    p.Set("uBumpMap", kUnitSecond);
-    p.Set("uAlphaTex", kUnitSecond);
-    p.Set("uShadowMap", kUnitShadow);
     p.Set("uAmbient", Vector3(pass.ambient.r, pass.ambient.g, pass.ambient.b));
     std::vector<Vector3> dirs(4, Vector3(0, -1, 0)), colors(4, Vector3(0));
     for (std::size_t i = 0; i < pass.lights.size() && i < 4; ++i) {
@@ -243,28 +279,30 @@ struct GlRenderBackend::Impl {
     p.Set("uShadowMatrix", vp);
   }
 
-  void DrawItems(const std::vector<DrawItem>& items, const CameraPass& pass, RenderStats& stats) {
-    GlProgram* current = nullptr;
+  // `passUniformsSet`: the programs that have this pass's camera and lights already.
+  void DrawItems(const std::vector<DrawItem>& items, const CameraPass& pass, RenderStats& stats,
+                 std::vector<const GlProgram*>& passUniformsSet) {
     for (const DrawItem& item : items) {
       const Material& m = *item.material;
       const Shader& s = *m.shader();
       GlProgram* p = &unlit;
       if (s.program == ShaderProgram::Lit) p = &lit;
       if (s.program == ShaderProgram::Ground) p = &ground;
-      if (p != current) {
-        current = p;
+      state.UseProgram(p->id());
+      if (std::find(passUniformsSet.begin(), passUniformsSet.end(), p) == passUniformsSet.end()) {
+        passUniformsSet.push_back(p);
         SetPassUniforms(*p, pass, p != &unlit);
       }
-      SetBlend(s.blend);
-      glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+      SetBlend(state, s.blend);
+      state.DepthMask(s.zWrite);
       const glm::mat3 m3(item.model);
       if (s.cullBack) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+        state.Enable(GL_CULL_FACE, true);
+        state.CullFace(GL_BACK);
         // A mirrored node (a negative scale) turns its triangles round.
-        glFrontFace(glm::determinant(m3) < 0 ? GL_CW : GL_CCW);
+        state.FrontFace(glm::determinant(m3) < 0 ? GL_CW : GL_CCW);
       } else {
-        glDisable(GL_CULL_FACE);
+        state.Enable(GL_CULL_FACE, false);
       }
       p->Set("uModel", item.model);
       p->Set("uNormalMatrix", glm::transpose(glm::inverse(m3)));
@@ -272,17 +310,15 @@ struct GlRenderBackend::Impl {
       const Vector2 scale = m.GetTextureScale("_MainTex"), offset = m.GetTextureOffset("_MainTex");
       p->Set("uMainTexST", Vector4(scale, offset));
       const Texture* mainTex = item.overrideMainTexture ? item.mainTexture.get() : m.mainTexture();
-      glActiveTexture(GL_TEXTURE0 + kUnitMain);
-      glBindTexture(GL_TEXTURE_2D, textures.Get(mainTex));
-      glBindSampler(kUnitMain, s.program == ShaderProgram::Sprite || item.overrideMainTexture
-                                   ? clampSampler
-                                   : repeatSampler);
+      state.BindTexture(kUnitMain, textures.Get(mainTex));
+      state.BindSampler(kUnitMain, s.program == ShaderProgram::Sprite || item.overrideMainTexture
+                                       ? clampSampler
+                                       : repeatSampler);
       if (p == &ground) {
         p->Set("uKolor", Multiply(m.GetColor("_Kolor"), item.tint));
         const Texture* picture = m.GetTexture("_AlphaTex");
-        glActiveTexture(GL_TEXTURE0 + kUnitSecond);
-        glBindTexture(GL_TEXTURE_2D, picture ? textures.Get(picture) : textures.Builtin("black"));
-        glBindSampler(kUnitSecond, clampSampler);
+        state.BindTexture(kUnitSecond, picture ? textures.Get(picture) : textures.Builtin("black"));
+        state.BindSampler(kUnitSecond, clampSampler);
       } else {
         p->Set("uColor",
                Multiply(s.HasProperty("_Color") || m.HasProperty("_Color") ? m.GetColor("_Color")
@@ -291,46 +327,43 @@ struct GlRenderBackend::Impl {
         if (p == &lit) {
           const Texture* bump = m.GetTexture("_BumpMap");
           p->Set("uHasBumpMap", bump ? 1 : 0);
-          glActiveTexture(GL_TEXTURE0 + kUnitSecond);
-          glBindTexture(GL_TEXTURE_2D, bump ? textures.Get(bump) : textures.Builtin("bump"));
-          glBindSampler(kUnitSecond, repeatSampler);
+          state.BindTexture(kUnitSecond, bump ? textures.Get(bump) : textures.Builtin("bump"));
+          state.BindSampler(kUnitSecond, repeatSampler);
         }
       }
       if (p != &unlit) {
-        glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-        glBindTexture(GL_TEXTURE_2D, shadowMap);
-        glBindSampler(kUnitShadow, 0);
+        state.BindTexture(kUnitShadow, shadowMap);
+        state.BindSampler(kUnitShadow, 0);
         p->Set("uShadowEnabled", pass.shadow.enabled && item.receiveShadows ? 1 : 0);
       }
-      glActiveTexture(GL_TEXTURE0);
       DrawSubMesh(item);
       ++stats.drawItems;
     }
-    glFrontFace(GL_CCW);
   }
 
   void DrawBatches(const std::vector<VertexBatch>& batches, const Matrix4& viewProjection,
                    int& triangles) {
-    batch.Use();
+    if (std::none_of(batches.begin(), batches.end(),
+                     [](const VertexBatch& b) { return !b.vertices.empty(); }))
+      return;
+    state.UseProgram(batch.id());
     batch.Set("uViewProjection", viewProjection);
-    batch.Set("uTexture", 0);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(batchVao);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-    glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, clampSampler);
+    state.Enable(GL_CULL_FACE, false);
+    state.DepthMask(false);
+    state.BindVertexArray(batchVao);
+    state.BindArrayBuffer(batchVbo);
+    state.BindSampler(kUnitMain, clampSampler);
     std::vector<float> data;
     for (const VertexBatch& b : batches) {
       if (b.vertices.empty()) continue;
       if (b.depthTest) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        state.Enable(GL_DEPTH_TEST, true);
+        state.DepthFunc(GL_LEQUAL);
       } else {
-        glDisable(GL_DEPTH_TEST);
+        state.Enable(GL_DEPTH_TEST, false);
       }
-      SetBlend(b.blend);
-      glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture.get()));
+      SetBlend(state, b.blend);
+      state.BindTexture(kUnitMain, textures.Get(b.texture.get(), false));
       data.resize(b.vertices.size() * kBatchFloats);
       for (std::size_t i = 0; i < b.vertices.size(); ++i) {
         const BatchVertex& v = b.vertices[i];
@@ -345,8 +378,6 @@ struct GlRenderBackend::Impl {
       glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
       triangles += static_cast<int>(b.vertices.size() / 3);
     }
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
   }
 };
 
@@ -382,16 +413,16 @@ void GlRenderBackend::BeginFrame() {
   im.textures.Sweep();
   const int w = im.window->drawableWidth(), h = im.window->drawableHeight();
   if (im.screen.width != w || im.screen.height != h || !im.screen.fbo) {
-    if (!MakeTarget(im.screen, w, h, true))
+    if (!MakeTarget(im.screen, w, h, true, im.state))
       Debug::LogError("OpenGL: the screen buffer of " + std::to_string(w) + " x " +
                       std::to_string(h) + " cannot be made");
   }
   // Without any camera the screen shows black, not last frame's picture.
-  glBindFramebuffer(GL_FRAMEBUFFER, im.screen.fbo);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, w, h);
+  im.state.BindFramebuffer(im.screen.fbo);
+  im.state.Enable(GL_SCISSOR_TEST, false);
+  im.state.Viewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
-  glDepthMask(GL_TRUE);
+  im.state.DepthMask(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -404,11 +435,10 @@ void GlRenderBackend::DrawPass(const CameraPass& pass, const RenderTexture* targ
   const int w = static_cast<int>(std::lround(pass.viewport.z));
   const int h = static_cast<int>(std::lround(pass.viewport.w));
   if (w <= 0 || h <= 0) return;
-  glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  im.state.Viewport(x, y, w, h);
+  im.state.Scissor(x, y, w, h);
+  im.state.Enable(GL_SCISSOR_TEST, true);
+  im.state.DepthMask(true);
   GLbitfield clear = 0;
   if (pass.clearFlags == CameraClearFlags::SolidColor ||
       pass.clearFlags == CameraClearFlags::Skybox) {
@@ -418,17 +448,16 @@ void GlRenderBackend::DrawPass(const CameraPass& pass, const RenderTexture* targ
     clear |= GL_DEPTH_BUFFER_BIT;
   }
   if (clear) glClear(clear);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  im.DrawItems(pass.opaque, pass, stats_);
-  im.DrawItems(pass.transparent, pass, stats_);
+  im.state.Enable(GL_DEPTH_TEST, true);
+  im.state.DepthFunc(GL_LEQUAL);
+  std::vector<const GlProgram*> passUniformsSet;
+  im.DrawItems(pass.opaque, pass, stats_, passUniformsSet);
+  im.DrawItems(pass.transparent, pass, stats_, passUniformsSet);
   const Matrix4 vp = pass.projection * pass.view;
   int particleTriangles = 0;
   im.DrawBatches(pass.particles, vp, particleTriangles);
   stats_.particleQuads += particleTriangles / 2;
   im.DrawBatches(pass.ui, vp, stats_.uiTriangles);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
   ++stats_.passes;
 }
 
@@ -438,12 +467,11 @@ void GlRenderBackend::DrawOverlay(const std::vector<VertexBatch>& batches,
   if (!im.Bind(target)) return;
   const int w = target ? target->width() : im.screen.width;
   const int h = target ? target->height() : im.screen.height;
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
+  im.state.Viewport(0, 0, w, h);
+  im.state.Enable(GL_SCISSOR_TEST, false);
   im.DrawBatches(batches,
                  glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f),
                  stats_.overlayTriangles);
-  glDisable(GL_BLEND);
 }
 
 bool GlRenderBackend::ReadPixels(const RenderTexture* target, int x, int y, int width, int height,
@@ -465,7 +493,8 @@ void GlRenderBackend::Present() {
   Impl& im = *impl_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, im.screen.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
+  im.state.FramebufferChanged();
+  im.state.Enable(GL_SCISSOR_TEST, false);
   glBlitFramebuffer(0, 0, im.screen.width, im.screen.height, 0, 0, im.screen.width,
                     im.screen.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   im.window->Swap();
@@ -475,7 +504,7 @@ void GlRenderBackend::Present() {
 void GlRenderBackend::ReleaseTarget(std::uint64_t targetId) {
   auto it = impl_->targets.find(targetId);
   if (it == impl_->targets.end()) return;
-  FreeTarget(it->second);
+  FreeTarget(it->second, impl_->state);
   impl_->targets.erase(it);
 }
 
