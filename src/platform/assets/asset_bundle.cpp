@@ -9,6 +9,7 @@
 #include "platform/assets/asset_name.h"
 #include "platform/assets/image_decoder.h"
 #include "platform/assets/sprite_atlas.h"
+#include "platform/assets/stored_zip_entries.h"
 #include "platform/assets/text_asset.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/format.h"
@@ -53,7 +54,8 @@ void SetError(std::string* out, std::string text) {
 
 struct AssetBundle::Archive {
   zip_t* zip = nullptr;
-  std::vector<std::uint8_t> memory;  // the bundle's bytes when it came from memory
+  std::vector<std::uint8_t> memory;          // the bundle's bytes when it came from memory
+  std::unique_ptr<StoredZipEntries> stored;  // a file's stored entries, read directly
   ~Archive() {
     if (zip) zip_discard(zip);
   }
@@ -78,6 +80,11 @@ AssetBundle* AssetBundle::LoadFromFile(const std::filesystem::path& path, std::s
              "bundle '" + label + "' is not a readable bundle file (" + ZipError(code) + ")");
     return nullptr;
   }
+  archive->stored = StoredZipEntries::Open(path);
+  // Only when both read the same directory.
+  if (archive->stored &&
+      static_cast<zip_int64_t>(archive->stored->size()) != zip_get_num_entries(archive->zip, 0))
+    archive->stored.reset();
   AssetBundle* bundle = Open(std::move(archive), std::move(label), error);
   if (bundle) bundle->path_ = path;
   return bundle;
@@ -215,6 +222,9 @@ bool AssetBundle::ReadEntry(std::int64_t zipIndex, std::vector<std::uint8_t>& ou
   // them: pictures, sounds and large data are stored, and reading them must cost no more
   // than reading the file. The whole bundle's CRC was checked when it was downloaded.
   const bool stored = stat.comp_method == ZIP_CM_STORE;
+  const auto index = static_cast<std::size_t>(zipIndex);
+  if (stored && archive_->stored && archive_->stored->IsStored(index, stat.size))
+    return archive_->stored->Read(index, out, error);
   zip_file_t* file =
       zip_fopen_index(zip, static_cast<zip_uint64_t>(zipIndex), stored ? ZIP_FL_COMPRESSED : 0);
   if (!file) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -343,3 +344,86 @@ TEST_F(AssetBundleTest, ADamagedCompressedEntryFailsItsChecksum) {
 }
 
 }  // namespace
+
+// --- stored entries, read straight from the file ---
+
+struct StoredLayout {
+  const char* name;
+  const char* comment;     // the archive's comment, after its central directory
+  bool localExtra;         // an extra field in the entry's local header only
+  std::size_t entryBytes;  // the stored entry's size
+};
+
+class StoredEntryTest : public AssetBundleTest,
+                        public ::testing::WithParamInterface<StoredLayout> {};
+
+// Every byte of a stored entry reads back as written, wherever the archive puts it.
+TEST_P(StoredEntryTest, ReadsBackEveryByteAsWritten) {
+  const StoredLayout& layout = GetParam();
+  std::string data(layout.entryBytes, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) % 251);
+  const std::string index =
+      R"({"format": "tessaro-bundle", "version": 1, "name": "x", "assets": [
+          {"name": "dane", "type": "TextAsset", "entry": "assets/dane.bin"}]})";
+  const fs::path file = folder / "stored";
+  int code = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, const std::string*>{"index.json", &index},
+        {"assets/dane.bin", &data}}) {
+    zip_source_t* source = zip_source_buffer(zip, bytes->data(), bytes->size(), 0);
+    const zip_int64_t at = zip_file_add(zip, name.c_str(), source, 0);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(zip_set_file_compression(zip, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0), 0);
+    if (layout.localExtra) {
+      const zip_uint8_t extra[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+      ASSERT_EQ(zip_file_extra_field_set(zip, static_cast<zip_uint64_t>(at), 0x7a7a,
+                                         ZIP_EXTRA_FIELD_NEW, extra, sizeof extra, ZIP_FL_LOCAL),
+                0);
+    }
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+  if (*layout.comment) {
+    // Written by hand: libzip refuses a comment holding the end record's signature.
+    std::string bytes = test::ReadFileText(file);
+    const std::size_t n = std::strlen(layout.comment);
+    bytes[bytes.size() - 2] = static_cast<char>(n & 0xff);
+    bytes[bytes.size() - 1] = static_cast<char>(n >> 8);
+    test::WriteFileText(file, bytes + layout.comment);
+  }
+
+  std::string error;
+  AssetBundle* bundle = AssetBundle::LoadFromFile(file, &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  const auto bytes = bundle->LoadAssetBytes("dane", &error);
+  ASSERT_TRUE(bytes.has_value()) << error;
+  EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StoredEntryTest,
+                         ::testing::Values(StoredLayout{"Plain", "", false, 70000},
+                                           StoredLayout{"WithAnArchiveComment",
+                                                        "PK\x05\x06 looks like an end", false,
+                                                        4096},
+                                           StoredLayout{"WithALocalExtraField", "", true, 4096},
+                                           StoredLayout{"Empty", "", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetBundleTest, AStoredEntryWhoseHeaderIsDamagedAfterOpeningSaysSo) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  // The file changes under the open bundle: its local headers no longer read as such.
+  std::string bytes = test::ReadFileText(bundleFile);
+  for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos;
+       at = bytes.find("PK\x03\x04", at + 4))
+    bytes[at] = 'X';
+  {
+    std::ofstream out(bundleFile, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string error;
+  EXPECT_FALSE(bundle->LoadAssetBytes("kot", &error).has_value());
+  EXPECT_NE(error.find("obrazki"), std::string::npos) << error;
+  EXPECT_NE(error.find("damaged entry header"), std::string::npos) << error;
+}
