@@ -10,6 +10,7 @@
 #include "platform/assets/bundle_manifest.h"
 #include "platform/assets/bundle_request.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/singleton.h"
 #include "platform/net/reachability.h"
 #include "platform/net/web_request.h"
@@ -413,8 +414,11 @@ bool AssetBundleManager::LoadServerSettings(const std::filesystem::path& setting
   std::ifstream in(settingsFile, std::ios::binary);
   if (!in) return fail("cannot be read");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  nlohmann::json settings = nlohmann::json::parse(text, nullptr, false);
-  if (settings.is_discarded() || !settings.is_object()) return fail("is not a JSON object");
+  std::string parseError;
+  const std::optional<nlohmann::json> read = engine::ParseJson(text, parseError);
+  if (!read) return fail("is " + parseError);
+  nlohmann::json settings = *read;
+  if (!settings.is_object()) return fail("is not a JSON object");
   std::string host = ServerHost();
   if (settings.contains("contentServerHost")) {
     if (!settings["contentServerHost"].is_string()) return fail("contentServerHost is not text");

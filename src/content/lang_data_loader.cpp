@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/resources.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
@@ -25,14 +26,13 @@ std::optional<json> ReadObject(const fs::path& file, const engine::Object* conte
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  json doc;
-  try {
-    doc = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    engine::Debug::LogError("Language file " + file.string() + " is not valid JSON: " + e.what(),
-                            context);
+  std::string error;
+  std::optional<json> read = engine::ParseJson(ss.str(), error);
+  if (!read) {
+    engine::Debug::LogError("Language file " + file.string() + " is " + error, context);
     return std::nullopt;
   }
+  json doc = std::move(*read);
   if (!doc.is_object()) {
     engine::Debug::LogError("Language file " + file.string() + " must hold a JSON object", context);
     return std::nullopt;

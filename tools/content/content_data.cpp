@@ -34,7 +34,7 @@ class Reader {
     ss << in.rdbuf();
     try {
       out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a number out of range is not a parse_error
       problems_.Error(file_, "", std::string("is not valid JSON: ") + e.what());
       return false;
     }

@@ -1,7 +1,10 @@
 #include "platform/audio/audio_mixer.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+
+#include "platform/core/json_file.h"
 
 namespace engine {
 
@@ -22,13 +25,15 @@ AudioMixer::LoadResult AudioMixer::Load(const std::filesystem::path& file) {
     result.error = "cannot read audio mixer " + where;
     return result;
   }
-  nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-  if (document.is_discarded()) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  std::optional<nlohmann::json> document = ParseJson(text, error);
+  if (!document) {
     LoadResult result;
-    result.error = "audio mixer " + where + " is not valid JSON";
+    result.error = "audio mixer " + where + " is " + error;
     return result;
   }
-  return FromJson(document, file.stem().string(), where);
+  return FromJson(*document, file.stem().string(), where);
 }
 
 AudioMixer::LoadResult AudioMixer::FromJson(const nlohmann::json& document, std::string name,

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/json_file.h"
 #include "platform/core/node.h"
 #include "platform/core/type_info.h"
 
@@ -188,20 +188,9 @@ bool SceneFile::LoadJson(const json& document, const std::string& fileName, Scen
 namespace {
 
 bool ReadJson(const std::string& path, json& document, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    document = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    // e.what() gives the line and column of the fault.
-    error = path + ": not valid JSON: " + e.what();
-    return false;
-  }
+  std::optional<json> read = ReadJsonFile(path, error);
+  if (!read) return false;
+  document = std::move(*read);
   return true;
 }
 
