@@ -4,6 +4,7 @@
 // working on content.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,11 @@
 #include "platform/store/paths.h"
 
 namespace {
+
+// Set by SIGTERM or SIGINT (a session that ends, Ctrl+C): the game quits as from its own
+// quit, saving and sending the log. A window gets these from SDL as its quit event.
+volatile std::sig_atomic_t quitSignal = 0;
+void OnQuitSignal(int) { quitSignal = 1; }
 
 // Opens the window and its devices; false (with the reason printed) when there is no
 // display or no OpenGL 3.3. `refreshRate`: the display's frames a second.
@@ -112,6 +118,8 @@ int main(int argc, char** argv) {
   engine::Engine e;
   int refreshRate = 60;
   if (cl->headless) {
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
     OpenHeadless(e, *cl);
   } else if (!OpenWindow(e, *cl, refreshRate)) {
     return 1;
@@ -171,6 +179,7 @@ int main(int argc, char** argv) {
   // reason, instead of leaving the child in front of a loader that never finishes.
   for (int i = 0; (frames < 0 || i < frames) && !e.quitRequested() && e.sceneLoadError().empty();
        ++i) {
+    if (quitSignal) break;
     if (!cl->screenshot.empty() && i == frames - 1) render->RequestCapture();
     if (demo) {
       if (demo->finished()) break;

@@ -139,11 +139,15 @@ void SetCameraEnabled(const engine::Ref<engine::Camera>& c, bool enabled) {
   if (engine::Camera* camera = c.get()) camera->SetEnabled(enabled);
 }
 
-void UploadLog() {
-  if (LogController* lc = LogController::instance())
-    lc->UploadLog();
-  else
+// `beforeQuit`: no frame follows, so the upload is waited for here (a few seconds at most).
+void UploadLog(bool beforeQuit) {
+  LogController* lc = LogController::instance();
+  if (!lc)
     engine::Debug::LogWarning("Tessaro: no LogController, the log is not uploaded");
+  else if (beforeQuit)
+    lc->UploadLogBeforeQuit();
+  else
+    lc->UploadLog();
 }
 
 }  // namespace
@@ -458,7 +462,7 @@ void Tessaro::OnApplicationPause(bool pause) {
 engine::Routine Tessaro::GoToBackrgound() {
   UnloadMainAssetBundles();
   ZapiszStanGry();
-  UploadLog();
+  UploadLog(false);
   co_await engine::NextFrame{};
 }
 
@@ -492,7 +496,7 @@ void Tessaro::OnApplicationQuit() {
   engine::Debug::Log("OnApplicationQuit");
   if (quitWihoutSave) return;
   ZapiszStanGry();
-  UploadLog();
+  UploadLog(true);
 }
 
 void Tessaro::TrybDebugowania() { debugMode = true; }

@@ -11,9 +11,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/singleton.h"
+#include "platform/net/network_system.h"
 #include "platform/net/reachability.h"
 #include "platform/net/web_request.h"
 #include "platform/services/device_info.h"
+#include "platform/store/bounded_file.h"
 #include "platform/store/paths.h"
 
 ENGINE_REGISTER(LogController, engine::Component) {
@@ -27,6 +29,9 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
     s.replace(at, from.size(), to);
 }
+
+// Milliseconds the quit sleeps at most between looks at the upload.
+constexpr int kQuitPollMs = 20;
 
 std::string ReadWhole(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -110,17 +115,12 @@ void LogController::HandleLog(const std::string& logString, const std::string& s
 
 void LogController::WriteToLog(const std::string& line) {
   if (logPath.empty()) logPath = LogFilePath().string();
-  const std::filesystem::path file = logPath;
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::binary | std::ios::app);
   // A log that cannot be written must not log about it: that would come back here.
-  if (out) out << line << '\n';
+  engine::BoundedFile::AppendLine(logPath, line, kMaxLogBytes);
 }
 
 std::string LogController::GetDeviceID() const {
-  return engine::DeviceInfo::deviceName() + "_" + engine::DeviceInfo::operatingSystem() + "_" +
-         engine::DeviceInfo::deviceUniqueIdentifier();
+  return engine::DeviceInfo::operatingSystem() + "_" + engine::DeviceInfo::deviceUniqueIdentifier();
 }
 
 std::string LogController::ReplaceInvalidChars(std::string filename) {
@@ -130,58 +130,94 @@ std::string LogController::ReplaceInvalidChars(std::string filename) {
 }
 
 void LogController::UploadLog() {
-  if (!node()->activeInHierarchy()) return;
-  StartCoroutine(UploadCor());
+  if (!node()->activeInHierarchy() || upload_) return;
+  if (BeginUpload()) StartCoroutine(WaitForUploadCor(uploads_));
 }
 
-engine::Routine LogController::UploadCor() {
+void LogController::UploadLogBeforeQuit() {
+  if (!upload_ && !BeginUpload()) return;
+  // No frame follows the quit to move the request on, so the sockets are served here.
+  engine::NetworkSystem& network = engine::NetworkSystem::Current();
+  const auto deadline = std::chrono::steady_clock::now() + kQuitUploadWait;
+  while (!upload_->request->isDone() && std::chrono::steady_clock::now() < deadline) {
+    network.Poll();
+    if (!upload_->request->isDone()) network.Wait(kQuitPollMs);
+  }
+  if (!upload_->request->isDone()) {
+    upload_->request->Abort();
+    engine::Debug::Log("Serwer nie odpowiedzial w " + std::to_string(kQuitUploadWait.count()) +
+                       " s; log zostaje na nastepny raz");
+  }
+  EndUpload();
+}
+
+bool LogController::BeginUpload() {
   if (engine::Reachability::InternetReachability() == engine::NetworkReachability::NotReachable) {
     engine::Debug::Log("Brak internetu. Log nie zostal wyslany na serwer");
-    co_return;
+    return false;
   }
   if (logPath.empty()) logPath = LogFilePath().string();
+  const std::filesystem::path older = engine::BoundedFile::Older(logPath);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(logPath, ec)) {
+  if (!std::filesystem::is_regular_file(logPath, ec) &&
+      !std::filesystem::is_regular_file(older, ec)) {
     engine::Debug::Log("File does not exist: " + logPath);
-    co_return;
+    return false;
   }
-  const std::string sent = ReadWhole(logPath);
+  auto upload = std::make_unique<Upload>();
+  upload->older = ReadWhole(older);
+  upload->current = ReadWhole(logPath);
   // A file part needs content; an empty log waits for the next moment.
-  if (sent.empty()) co_return;
-  const std::string fileName = ReplaceInvalidChars(GetDeviceID() + ".txt");
+  if (upload->older.empty() && upload->current.empty()) return false;
+  upload->fileName = ReplaceInvalidChars(GetDeviceID() + ".txt");
 
   engine::MultipartForm form;
   form.AddData("co", "log");
-  form.AddFile("s", sent, fileName, std::string("text/plain; charset=") + "utf-8");
+  form.AddFile("s", upload->older + upload->current, upload->fileName,
+               std::string("text/plain; charset=") + "utf-8");
   const std::string base = Tessaro::myServerAndroid.empty() ? AssetBundleManager::MyServerAndroid()
                                                             : Tessaro::myServerAndroid;
-  std::unique_ptr<engine::WebRequest> request =
-      engine::WebRequest::Post(base + kUploadScript, std::move(form));
-  request->Send();
-  while (!request->isDone()) co_await engine::NextFrame{};
-
-  if (request->result() != engine::WebRequestResult::Success) {
-    engine::Debug::Log(request->error());
-    co_return;
-  }
-  engine::Debug::Log("Log gry zostal zapisany na serwerze: " + fileName);
-  RemoveUploaded(sent);
+  upload->request = engine::WebRequest::Post(base + kUploadScript, std::move(form));
+  upload->request->Send();
+  upload_ = std::move(upload);
+  ++uploads_;
+  return true;
 }
 
-void LogController::RemoveUploaded(const std::string& sent) {
+engine::Routine LogController::WaitForUploadCor(std::uint64_t id) {
+  // The quit may have taken this upload's answer already, or started another.
+  while (upload_ && uploads_ == id && !upload_->request->isDone()) co_await engine::NextFrame{};
+  if (upload_ && uploads_ == id) EndUpload();
+}
+
+void LogController::EndUpload() {
+  const std::unique_ptr<Upload> upload = std::move(upload_);
+  if (upload->request->result() != engine::WebRequestResult::Success) {
+    engine::Debug::Log(upload->request->error());
+    return;
+  }
+  engine::Debug::Log("Log gry zostal zapisany na serwerze: " + upload->fileName);
+  RemoveUploaded(*upload);
+}
+
+void LogController::RemoveUploaded(const Upload& sent) {
   const std::filesystem::path file = logPath;
+  std::error_code ec;
+  // The older file is sent whole; if it has changed, a rotation moved unsent records in.
+  const std::filesystem::path older = engine::BoundedFile::Older(file);
+  if (!sent.older.empty() && ReadWhole(older) == sent.older) std::filesystem::remove(older, ec);
+  if (sent.current.empty()) return;
   const std::string now = ReadWhole(file);
   // Records only ever join the end, so the file still starts with what was sent; if it
   // was replaced meanwhile, what it holds now was never uploaded and stays.
-  if (now.compare(0, sent.size(), sent) != 0) return;
+  if (now.compare(0, sent.current.size(), sent.current) != 0) return;
   const std::filesystem::path temp = file.string() + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return;
-    out << now.substr(sent.size());
+    out << now.substr(sent.current.size());
     if (!out.flush()) return;
   }
-  std::error_code ec;
   std::filesystem::rename(temp, file, ec);
   if (ec) std::filesystem::remove(temp, ec);
 }

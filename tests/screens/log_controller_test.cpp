@@ -12,6 +12,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/net/reachability.h"
+#include "platform/services/device_info.h"
+#include "platform/store/bounded_file.h"
 #include "platform/store/paths.h"
 #include "support/content_server_process.h"
 #include "support/test_world.h"
@@ -123,11 +125,28 @@ TEST_F(LogControllerTest, StopsWritingWhenDisabled) {
   EXPECT_NE(text.find("kept"), std::string::npos);
 }
 
-TEST_F(LogControllerTest, TheDeviceIdMakesAPlainFileName) {
+TEST_F(LogControllerTest, TheUploadsFileNameIsPlainAndCarriesNoComputerName) {
   const std::string name =
       LogController::ReplaceInvalidChars(LogController::instance()->GetDeviceID() + ".txt");
   EXPECT_EQ(name.find('/'), std::string::npos);
-  EXPECT_GE(std::count(name.begin(), name.end(), '_'), 2);
+  // The computer's name is often its owner's; the game's own identifier tells logs apart.
+  EXPECT_EQ(name.find(engine::DeviceInfo::deviceName()), std::string::npos) << name;
+  EXPECT_NE(name.find("_" + engine::DeviceInfo::deviceUniqueIdentifier() + ".txt"),
+            std::string::npos)
+      << name;
+}
+
+TEST_F(LogControllerTest, YearsOfLoggingKeepTheNewestRecordsInTwoBoundedFiles) {
+  LogController* log = LogController::instance();
+  const std::string filler(1000, 'x');
+  const int records = static_cast<int>(LogController::kMaxLogBytes / 1000) * 5 / 2;
+  for (int i = 0; i < records; ++i) engine::Debug::Log("wpis " + std::to_string(i) + " " + filler);
+  const fs::path older = engine::BoundedFile::Older(log->logPath);
+  EXPECT_LE(fs::file_size(LogFile()), LogController::kMaxLogBytes);
+  EXPECT_LE(fs::file_size(older), LogController::kMaxLogBytes);
+  const std::string kept = ReadFile(older) + ReadFile(LogFile());
+  EXPECT_EQ(kept.find("wpis 0 "), std::string::npos);
+  EXPECT_NE(kept.find("wpis " + std::to_string(records - 1) + " "), std::string::npos);
 }
 
 TEST_F(LogControllerTest, WithoutANetworkNothingIsSentAndTheFileStays) {
@@ -198,6 +217,38 @@ TEST_F(LogUpload, TheServerGetsTheWholeFileAndTheUploadedPartLeavesIt) {
   const std::string second = ReadFile(LogFile());
   ASSERT_TRUE(Upload());
   EXPECT_EQ(ReadFile(options.uploads / fileName), before + second);
+}
+
+TEST_F(LogUpload, TheOlderFileGoesFirstAndBothLeaveTheDevice) {
+  const std::string filler(1000, 'x');
+  const int records = static_cast<int>(LogController::kMaxLogBytes / 1000) * 3 / 2;
+  for (int i = 0; i < records; ++i) engine::Debug::Log("wpis " + std::to_string(i) + " " + filler);
+  const fs::path older = engine::BoundedFile::Older(log->logPath);
+  ASSERT_TRUE(fs::exists(older));
+  const std::string before = ReadFile(older) + ReadFile(LogFile());
+  ASSERT_TRUE(Upload());
+  EXPECT_EQ(ReadFile(options.uploads / fileName), before);
+  EXPECT_FALSE(fs::exists(older));
+  EXPECT_EQ(ReadFile(LogFile()).find("wpis "), std::string::npos);
+}
+
+TEST_F(LogUpload, BeforeTheQuitTheAnswerIsAwaitedWithoutAFrame) {
+  engine::Debug::Log("ostatni wpis");
+  const std::string before = ReadFile(LogFile());
+  log->UploadLogBeforeQuit();
+  EXPECT_TRUE(world.HasLog("Log gry zostal zapisany na serwerze: " + fileName));
+  EXPECT_EQ(ReadFile(options.uploads / fileName), before);
+  EXPECT_EQ(ReadFile(LogFile()).find("ostatni wpis"), std::string::npos);
+}
+
+TEST_F(LogUpload, TheQuitTakesOverAnUploadOnItsWay) {
+  engine::Debug::Log("w drodze");
+  const std::string before = ReadFile(LogFile());
+  log->UploadLog();  // sent; its answer would come in a later frame
+  log->UploadLogBeforeQuit();
+  EXPECT_EQ(ReadFile(options.uploads / fileName), before);  // once, not twice
+  world.RunFrames(3);  // the frame routine finds the upload taken and ends
+  EXPECT_EQ(world.CountLogs("Log gry zostal zapisany na serwerze: "), 1);
 }
 
 TEST_F(LogUpload, WhatIsLoggedWhileTheUploadRunsStaysForTheNextOne) {

@@ -122,6 +122,7 @@ bool ContentServerProcess::Start(const Options& options, std::string& error,
 
 void ContentServerProcess::Wait(int signal) {
   if (!running()) return;
+  if (signal != SIGKILL) Thaw();  // a stopped server heeds no other signal
   StopChild(pid_, signal, kStopTimeout);
   pid_ = -1;
 }
@@ -129,5 +130,13 @@ void ContentServerProcess::Wait(int signal) {
 void ContentServerProcess::Stop() { Wait(SIGTERM); }
 
 void ContentServerProcess::Kill() { Wait(SIGKILL); }
+
+void ContentServerProcess::Freeze() {
+  if (running()) kill(pid_, SIGSTOP);
+}
+
+void ContentServerProcess::Thaw() {
+  if (running()) kill(pid_, SIGCONT);
+}
 
 }  // namespace test

@@ -38,6 +38,11 @@ class ContentServerProcess {
   void Stop();
   // SIGKILL: the server dies at once, in the middle of whatever it sends.
   void Kill();
+  // SIGSTOP and SIGCONT: a stopped server still takes connections (the system does, up to
+  // its backlog) and never answers them, like a server that hangs. Kill() ends it stopped,
+  // before it can serve what it took.
+  void Freeze();
+  void Thaw();
   bool running() const { return pid_ > 0; }
 
   int port() const { return port_; }

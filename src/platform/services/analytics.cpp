@@ -1,13 +1,13 @@
 #include "platform/services/analytics.h"
 
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/store/bounded_file.h"
 #include "platform/store/paths.h"
 
 namespace engine {
@@ -63,13 +63,8 @@ void Analytics::CustomEvent(std::string name, AnalyticsParameters parameters) {
   e.timestamp = UtcNow();
   if (Engine* engine = Engine::TryGet()) e.realtime = engine->time().realtimeSinceStartup;
 
-  std::filesystem::path path = LogPath();
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::app | std::ios::binary);
-  if (out) {
-    out << ToJsonLine(e) << '\n';
-  } else if (!S().warned) {
+  const std::filesystem::path path = LogPath();
+  if (!BoundedFile::AppendLine(path, ToJsonLine(e), kMaxFileBytes) && !S().warned) {
     // Once: analytics must never get in the child's way.
     S().warned = true;
     Debug::LogWarning("Analytics: cannot write " + path.string());

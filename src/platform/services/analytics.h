@@ -1,6 +1,7 @@
 // The analytics client: custom events with a name and typed named parameters. Events stay
 // on the device: each is appended as one JSON line to analytics.jsonl in the persistent
-// data folder. Observers (the test world, a debug console) hear every event.
+// data folder, which keeps the newest events in at most twice kMaxFileBytes (the older
+// ones in analytics.jsonl.1). Observers (the test world, a debug console) hear every event.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct AnalyticsEvent {
 
 class Analytics {
  public:
+  // The file moves to analytics.jsonl.1 before it grows past this; about 8000 events.
+  static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
   static void CustomEvent(std::string name, AnalyticsParameters parameters = {});
 
   static std::uint64_t Subscribe(std::function<void(const AnalyticsEvent&)> observer);
