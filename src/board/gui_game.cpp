@@ -5,6 +5,7 @@
 #include "board/fire_fly_dead.h"
 #include "content/audio_manager.h"
 #include "game/prefs.h"
+#include "game/saturating_add.h"
 #include "game/tessaro.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -75,6 +76,6 @@ void GUI_Game::AddFireFlyDead(engine::Vector3 pos) {
 
   if (Tessaro* t = Tessaro::instance()) {
     if (GUI_Score* score = t->guiScore.get()) score->AddToScore(1, false);
-    t->score += 1;
+    t->score = SaturatingAdd(t->score, 1);
   }
 }

@@ -1,9 +1,6 @@
 #include "game/prefs.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
+#include "game/saturating_add.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
 
@@ -39,15 +36,19 @@ void Prefs::AddInt(std::string_view name, int value) {
   PreferenceStore& store = PreferenceStore::Default();
   const std::optional<int> current = store.GetInt(name);
   if (!current) return;
-  const std::int64_t sum = std::int64_t{*current} + value;
-  store.SetInt(name, static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                               std::numeric_limits<int>::max())));
+  store.SetInt(name, SaturatingAdd(*current, value));
 }
 
-void Prefs::Save() {
-  if (PreferenceStore::SaveResult result = PreferenceStore::Default().Save(); !result) {
+namespace {
+void SaveAndReport(PreferenceStore::Durability durability) {
+  if (PreferenceStore::SaveResult result = PreferenceStore::Default().Save(durability); !result) {
     engine::Debug::LogError(result.error);
   }
 }
+}  // namespace
+
+void Prefs::Save() { SaveAndReport(PreferenceStore::Durability::PowerCut); }
+
+void Prefs::SaveDuringPlay() { SaveAndReport(PreferenceStore::Durability::Crash); }
 
 void Prefs::DeleteAll() { PreferenceStore::Default().DeleteAll(); }

@@ -52,6 +52,10 @@ class Prefs {
 
   // Writes every pending change to the preferences file; failures go to the log.
   static void Save();
+  // The same in the middle of play: kept when the game is killed or crashes a moment
+  // later, without waiting for the disk on the frame (a power cut may lose it until the
+  // next Save()).
+  static void SaveDuringPlay();
   // Removes every key (written by the next Save()).
   static void DeleteAll();
 };

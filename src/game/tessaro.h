@@ -174,6 +174,10 @@ class Tessaro : public engine::Component {
 
   // --- progress (tessaro_progress.cpp) ---
   void ZapiszStanGry();
+  // The same values, saved in the middle of play (a word solved, its points counted, a
+  // stage unlocked) so that a game killed a moment later keeps them; it does not wait for
+  // the disk and logs one line.
+  void ZapiszPostep();
   void WczytajStanGry();
   void RestartGame();
   void ZaliczWszystko();

@@ -39,6 +39,13 @@ std::string MarkAllWords(Etap& e, bool solved) {
   return words;
 }
 
+// The stage's progress string as it stands: its unlock, then its words.
+std::string ProgressString(Etap& e) {
+  std::string s = e.aktywny ? "1" : "0";
+  ForEachWord(e, [&](PanelWord& word) { s += word.ulozone ? 'X' : '_'; });
+  return s;
+}
+
 void RestartScene() { engine::Engine::Get().LoadScene(0); }
 
 }  // namespace
@@ -57,12 +64,31 @@ void Tessaro::ZapiszStanGry() {
   for (const auto& ref : etapy) {
     Etap* e = ref.get();
     if (!e) continue;
-    std::string s = e->aktywny ? "1" : "0";
-    ForEachWord(*e, [&](PanelWord& word) { s += word.ulozone ? 'X' : '_'; });
+    const std::string s = ProgressString(*e);
     engine::Debug::Log(lang + "-" + std::to_string(e->etap) + ": " + s);
     Prefs::SetString(StageKey(lang, e->etap), s);
   }
   Prefs::Save();
+}
+
+void Tessaro::ZapiszPostep() {
+  if (gdzieJestesmy == GdzieJestesmy::Inicjalizacja) return;
+  const std::string lang = Prefs::GetString(Prefs::Lang).value_or("");
+  if (lang.empty()) return;
+  Prefs::SetInt(Prefs::Score, score);
+  Prefs::SetInt(Prefs::GoldBoxes, goldBoxesScore);
+  std::string current;
+  for (const auto& ref : etapy) {
+    Etap* e = ref.get();
+    if (!e) continue;
+    const std::string s = ProgressString(*e);
+    if (e == currEtap.get()) current = StageKey(lang, e->etap) + ": " + s;
+    Prefs::SetString(StageKey(lang, e->etap), s);
+  }
+  Prefs::SaveDuringPlay();
+  // One line per save: the game saves after every word.
+  engine::Debug::Log("Zapisanie postepu: " + current + ", Score=" + std::to_string(score) +
+                     ", GoldBoxes=" + std::to_string(goldBoxesScore));
 }
 
 void Tessaro::WczytajStanGry() {

@@ -206,6 +206,7 @@ void Tessaro::OdblokujKolejnyEtap() {
 
   Etap* next = etapy[static_cast<std::size_t>(nextIndex)].get();
   next->Aktywuj();
+  ZapiszPostep();
   if (Gwiazdki* g = UstawGwiazdki(next->sphereAktywny.get())) {
     g->node()->SetLocalScale(g->node()->localScale() * 7.0f);
     g->Burst(200, 2.5f);

@@ -10,6 +10,7 @@
 #include "board/tutorial_controller.h"
 #include "content/audio_manager.h"
 #include "game/etap.h"
+#include "game/saturating_add.h"
 #include "game/tessaro.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -110,6 +111,7 @@ void Tessaro::Sprawdz() {
 engine::Routine Tessaro::Sukces() {
   const int L = static_cast<int>(engine::Utf8::Length(wyraz));
   if (currEtap) currEtap->ZaliczAktualneZadanie();
+  ZapiszPostep();
   const float t = engine::Time::time() - wyrazStartTime;
   engine::Debug::Log("wyrazTime=" + engine::ToString(t));
   // At most 100 points, at least one per character.
@@ -129,7 +131,8 @@ engine::Routine Tessaro::Sukces() {
     [[maybe_unused]] float perLetter = L > 0 ? DlugoscFrazy() / static_cast<float>(L) : 0;
     if (am) am->Fade("MuzykaBackground", 0.4f, 0.1f);
     if (gs) gs->AddToScore(bonus, true);
-    score += bonus;
+    score = SaturatingAdd(score, bonus);
+    ZapiszPostep();
   } else {
     // Each letter chimes a little higher and sparkles.
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -202,7 +205,8 @@ engine::Routine Tessaro::Sukces() {
 
     const float count = (gs = guiScore.get()) ? gs->AddToScore(bonus, true) : 0.0f;
     co_await engine::WaitSeconds{count};
-    score += bonus;
+    score = SaturatingAdd(score, bonus);
+    ZapiszPostep();  // with the word's gold boxes
     co_await engine::WaitSeconds{0.5f};
     if ((gs = guiScore.get())) {
       gs->UkryjGoldBoxy();

@@ -4,6 +4,7 @@
 
 #include "content/audio_manager.h"
 #include "game/prefs.h"
+#include "game/saturating_add.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/horizontal_layout_group.h"
@@ -94,7 +95,7 @@ void GUI_Score::ZapalKolejnyGoldbox() {
     box->SetActive(true);
     Burst(box->position());
     if (counts) {
-      counts->SetGoldBoxesScore(counts->GoldBoxesScore() + 1);
+      counts->SetGoldBoxesScore(SaturatingAdd(counts->GoldBoxesScore(), 1));
       if (textGoldBoxes) textGoldBoxes->text = std::to_string(counts->GoldBoxesScore());
     }
     // Stored at once, box by box; the game saves the store later.
@@ -108,11 +109,14 @@ float GUI_Score::AddToScore(int bonus, bool czySukcesSound) {
   if (AudioManager* audio = AudioManager::instance()) audio->Play("score2", 0, true, 1, 1);
   const int from = counts ? counts->Score() : 0;
   if (textScore) {
+    // The tween counts the bonus alone: a float holds a word's points exactly but not a
+    // score in the millions, and the shown sum stops where the score itself stops.
     engine::Ref<GUI_Score> self(this);
-    engine::Tween::Value(textScore->node(), static_cast<float>(from),
-                         static_cast<float>(from + bonus), t, [self](float v) {
-                           if (self) self->UpdateScore(v);
-                         });
+    engine::Tween::Value(
+        textScore->node(), 0.0f, static_cast<float>(bonus), t, [self, from](float v) {
+          if (self && self->textScore)
+            self->textScore->text = std::to_string(SaturatingAdd(from, static_cast<int>(v)));
+        });
   }
   Invoke("AddToScoreEnd", t);
   if (czySukcesSound) Invoke("AddToScoreEndSoundAndStars", t);

@@ -2,19 +2,27 @@
 // a word by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "board/kostka.h"
 #include "board/play_fixture.h"
 #include "board/pole.h"
 #include "board/tutorial_controller.h"
+#include "game/prefs.h"
 #include "platform/core/time.h"
 #include "platform/input/key_code.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
+#include "screens/gui_score.h"
 
 namespace play {
 namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
 
 using WordCheck = PlayTest;
 
@@ -57,6 +65,49 @@ INSTANTIATE_TEST_SUITE_P(Times, Bonus,
                          ::testing::Values(BonusCase{"Fast", "KOT", 3.2f, 96},
                                            BonusCase{"SlowFourLetters", "KOTA", 97.5f, 4},
                                            BonusCase{"PastAHundred", "KOT", 130, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Points and gold boxes near the top of the int range stop there: a solved word never
+// turns the score negative, not in the game, on the score panel nor in the saved file.
+struct EdgeCase {
+  const char* name;
+  int score;
+  int goldBoxes;
+};
+class ScoreEdge : public PlayTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(ScoreEdge, PointsAndBoxesStopAtTheTopOfTheRange) {
+  const EdgeCase& c = GetParam();
+  Prefs::SetString(Prefs::Lang, "PL");
+  Prefs::SetInt(Prefs::GoldBoxes, c.goldBoxes);
+  t->score = c.score;
+  t->goldBoxesScore = c.goldBoxes;
+  StartWord({.etap = 3, .slowa = {{"kot", "KOT"}, {"kot", "KOT"}}});
+  Lay(*this, {Cube("K"), Cube("O"), Cube("T")});
+  t->wyrazStartTime = engine::Time::time() - 3.2f;  // worth 96 points
+  t->Sprawdz();
+  ASSERT_TRUE(
+      world.RunUntil([&] { return t->gdzieJestesmy == GdzieJestesmy::GraNajazdNaPlansze; }, 30));
+
+  const int score = static_cast<int>(std::min<std::int64_t>(std::int64_t{c.score} + 96, kIntMax));
+  const int boxes =
+      static_cast<int>(std::min<std::int64_t>(std::int64_t{c.goldBoxes} + 3, kIntMax));
+  EXPECT_EQ(t->score, score);
+  EXPECT_EQ(t->goldBoxesScore, boxes);
+  GUI_Score* panel = t->guiScore.get();
+  ASSERT_TRUE(panel && panel->textScore && panel->textGoldBoxes);
+  EXPECT_EQ(panel->textScore->text, std::to_string(score));
+  EXPECT_EQ(panel->textGoldBoxes->text, std::to_string(boxes));
+  // Saved with the word, as the file holds it.
+  engine::PreferenceStore saved(engine::PreferenceStore::Default().Path());
+  EXPECT_EQ(saved.GetInt(Prefs::Score), score);
+  EXPECT_EQ(saved.GetInt(Prefs::GoldBoxes), boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, ScoreEdge,
+                         ::testing::Values(EdgeCase{"Ordinary", 1000, 10},
+                                           EdgeCase{"JustBelowTheTop", 2147483600, 2147483646},
+                                           EdgeCase{"AtTheTop", kIntMax, kIntMax}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WordCheck, ARowWithAnEmptyFieldIsNotChecked) {

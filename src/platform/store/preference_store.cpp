@@ -366,13 +366,24 @@ struct PreferenceStore::Impl {
     return result;
   }
 
-  SaveResult Save() {
+  SaveResult Save(Durability durability) {
     if (!db) {
       return {false, Format("Could not save preferences to '{0}': the file could not be opened",
                             path.string())};
     }
     if (pending.empty() && !clearPending) return {};
+    // synchronous is read when the transaction commits; NORMAL leaves the log unsynced
+    // until a later FULL commit (or a checkpoint) syncs it.
+    if (durability == Durability::Crash) {
+      if (const int rc = Exec("PRAGMA synchronous = NORMAL"); rc != SQLITE_OK)
+        return SaveFailure("synchronous", rc);
+    }
+    SaveResult result = Write();
+    if (durability == Durability::Crash) Exec("PRAGMA synchronous = FULL");
+    return result;
+  }
 
+  SaveResult Write() {
     int rc = Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return SaveFailure("begin", rc);
     if (clearPending && (rc = Exec("DELETE FROM preferences")) != SQLITE_OK) {
@@ -465,7 +476,9 @@ void PreferenceStore::DeleteAll() {
   impl->clearPending = true;
 }
 
-PreferenceStore::SaveResult PreferenceStore::Save() { return impl->Save(); }
+PreferenceStore::SaveResult PreferenceStore::Save(Durability durability) {
+  return impl->Save(durability);
+}
 
 namespace {
 std::unique_ptr<PreferenceStore>& DefaultStore() {

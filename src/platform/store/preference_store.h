@@ -58,9 +58,20 @@ class PreferenceStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // How far a save must have gone when Save() returns.
+  enum class Durability {
+    // Synced to the disk: kept through a power cut too (~0.4 ms here, more on a phone's
+    // flash memory).
+    PowerCut,
+    // Handed to the system without waiting for the disk: kept when the game is killed or
+    // crashes, and never half written, but a power cut may take it back to an earlier
+    // save. The next PowerCut save syncs it along with its own values.
+    Crash,
+  };
+
   // Writes every change since the last successful save in one transaction; when it
   // fails nothing is written and the changes stay pending for the next try.
-  SaveResult Save();
+  SaveResult Save(Durability durability = Durability::PowerCut);
 
   // The store the game uses: <persistent data folder>/prefs.db, opened on first use.
   static PreferenceStore& Default();

@@ -1,0 +1,190 @@
+// The real program killed (SIGKILL: no quit, no save of its own) right after the child
+// finished a word or unlocked a stage, then started again on the same folders: everything
+// the child had finished is still there, in the preferences file and in the stage menu the
+// game shows after the restart.
+//
+// TESSARO_KILL_ROUNDS=N adds N kills at random moments (seed in the output).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/game_process.h"
+#include "platform/store/preference_store.h"
+#include "support/content_server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real seconds a run may take to its next line (sanitizers on a loaded machine).
+constexpr double kLineWait = 180;
+constexpr int kStages = 12;
+
+fs::path ContentDir() {
+  const char* dir = std::getenv("TESSARO_CONTENT_DIR");
+  return dir ? fs::path(dir) : fs::path();
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tessaro-kill-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// What the child has finished, by the demo's reports. The game saves before the demo can
+// see a word spelled or a stage unlocked, so whatever was reported must be stored.
+struct Finished {
+  int score = 0;
+  int goldBoxes = 0;
+  std::set<int> unlocked = {1};
+  std::map<int, std::set<std::string>> solved;  // stage -> its spelled words
+
+  void Read(const std::string& output) {
+    static const std::regex entered(R"(demo: stage (\d+) entered)");
+    static const std::regex heard(R"re(demo: word heard: ".*" \((\d+) fields\))re");
+    static const std::regex spelled(R"re(demo: word spelled: "(.*)", (\d+) points)re");
+    static const std::regex unlock(R"(demo: stage (\d+) unlocked)");
+    std::istringstream lines(output);
+    int stage = 0, fields = 0;
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+      if (std::regex_search(line, m, entered)) {
+        stage = std::stoi(m[1]);
+      } else if (std::regex_search(line, m, heard)) {
+        fields = std::stoi(m[1]);
+      } else if (std::regex_search(line, m, spelled)) {
+        solved[stage].insert(m[1]);
+        score += std::stoi(m[2]);
+        goldBoxes += fields;  // one box per letter
+      } else if (std::regex_search(line, m, unlock)) {
+        unlocked.insert(std::stoi(m[1]));
+      }
+    }
+  }
+
+  std::string MenuLine() const {
+    return "stages unlocked: " + std::to_string(unlocked.size()) +
+           ", score: " + std::to_string(score);
+  }
+};
+
+void ExpectStored(const fs::path& prefsFile, const Finished& f) {
+  engine::PreferenceStore store(prefsFile);
+  EXPECT_EQ(store.GetInt("Score").value_or(-1), f.score);
+  EXPECT_EQ(store.GetInt("GoldBoxes").value_or(-1), f.goldBoxes);
+  for (int stage = 1; stage <= kStages; ++stage) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    const std::string s = store.GetString("PL-" + std::to_string(stage)).value_or("");
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s[0] == '1', f.unlocked.contains(stage)) << s;
+    const auto words = f.solved.find(stage);
+    const std::size_t spelled = words == f.solved.end() ? 0 : words->second.size();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(s.begin(), s.end(), 'X')), spelled) << s;
+  }
+}
+
+class ProgressKill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(ContentDir() / "server"))
+      GTEST_SKIP() << "the generated content is not built (CMake target content)";
+    test::ContentServerProcess::Options o;
+    o.root = ContentDir() / "server";
+    o.uploads = folder.path() / "uploads";
+    std::string error;
+    ASSERT_TRUE(server.Start(o, error)) << error;
+  }
+
+  // Starts the program on the test's folders and waits for its stage menu; the line the
+  // menu was shown with.
+  std::string StartToMenu() {
+    std::string error;
+    EXPECT_TRUE(game.Start({"--headless", "--demo", "2", "--language", "PL", "--server",
+                            server.baseUrl(), "--data-dir", (folder.path() / "data").string(),
+                            "--cache-dir", (folder.path() / "cache").string()},
+                           ContentDir(), error))
+        << error;
+    return game.WaitForLine("demo: stage menu shown", kLineWait).value_or("");
+  }
+
+  // Kills the program and checks what it kept.
+  void KillAndCheck() {
+    game.Kill();
+    finished.Read(game.output());
+    ExpectStored(folder.path() / "data" / engine::PreferenceStore::kFileName, finished);
+    const std::string menu = StartToMenu();
+    EXPECT_NE(menu.find(finished.MenuLine()), std::string::npos)
+        << menu << "\nthe last run:\n"
+        << game.output().substr(game.output().size() > 3000 ? game.output().size() - 3000 : 0);
+  }
+
+  TempFolder folder;
+  test::ContentServerProcess server;
+  test::GameProcess game;
+  Finished finished;
+};
+
+struct KillPoint {
+  const char* name;
+  const char* after;  // the demo's line the kill follows at once
+  int nth;            // in this run
+};
+
+TEST_F(ProgressKill, EveryFinishedWordAndUnlockOutlivesAKill) {
+  const KillPoint kills[] = {
+      {"AfterTheFirstWord", "demo: word spelled", 1},
+      {"AfterTwoMoreWords", "demo: word spelled", 2},
+      {"RightAfterTheUnlock", "unlocked", 1},
+      {"AfterAWordOfTheNewStage", "demo: word spelled", 1},
+  };
+  ASSERT_NE(StartToMenu().find(finished.MenuLine()), std::string::npos) << game.output();
+  for (const KillPoint& k : kills) {
+    SCOPED_TRACE(k.name);
+    for (int i = 0; i < k.nth; ++i)
+      ASSERT_TRUE(game.WaitForLine(k.after, kLineWait)) << game.output();
+    KillAndCheck();
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_TRUE(finished.unlocked.contains(2));
+  EXPECT_EQ(finished.solved[1].size(), 6u);
+
+  const char* rounds = std::getenv("TESSARO_KILL_ROUNDS");
+  const int extra = rounds ? std::atoi(rounds) : 0;
+  const unsigned seed = static_cast<unsigned>(std::random_device{}());
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delayMs(0, 6000);
+  for (int round = 0; round < extra; ++round) {
+    SCOPED_TRACE("random kill " + std::to_string(round) + ", seed " + std::to_string(seed));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    KillAndCheck();
+    if (HasFatalFailure()) return;
+  }
+  if (extra > 0) {
+    std::printf("%d kills at random moments: %zu words and %zu stages unlocked kept, score %d\n",
+                extra, finished.solved[1].size() + finished.solved[2].size(),
+                finished.unlocked.size(), finished.score);
+  }
+  game.Kill();
+}
+
+}  // namespace
