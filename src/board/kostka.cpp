@@ -42,9 +42,11 @@ ENGINE_REGISTER(Kostka, engine::Component) {
 namespace {
 
 // The letter texture's name for `letter` from a texture name "<stem>_<previous letter>":
-// the stem lower-cased, an underscore and the letter. Characters, not bytes, are cut, so a
-// national letter at the end ("malina_Ż") leaves the stem whole.
-std::string LetterTextureName(const std::string& current, const std::string& letter) {
+// the stem lower-cased, the separator and the letter. Characters, not bytes, are cut, so a
+// national letter at the end ("malina_Ż") leaves the stem whole, and so does a capital's
+// "drewno^a".
+std::string LetterTextureName(const std::string& current, const std::string& letter,
+                              std::string_view separator) {
   std::u32string chars = engine::Utf8::Decode(current);
   if (chars.size() >= 2)
     chars.resize(chars.size() - 2);
@@ -52,7 +54,7 @@ std::string LetterTextureName(const std::string& current, const std::string& let
     chars.clear();
   std::string stem = engine::Utf8::Encode(chars);
   Tessaro* t = Tessaro::instance();
-  return (t ? t->NaMale(stem) : stem) + "_" + letter;
+  return (t ? t->NaMale(stem) : stem) + std::string(separator) + letter;
 }
 
 bool IsNationalCharacter(const std::string& s) {
@@ -115,10 +117,13 @@ void Kostka::Litera(std::string_view text) {
   litera = engine::Utf8::Encode(chars.substr(0, 1));
 
   std::string name = s;
-  if (!IsNationalCharacter(s)) {
-    Tessaro* t = Tessaro::instance();
-    name = t ? t->NaMale(s) : s;
-  }
+  Tessaro* game = Tessaro::instance();
+  if (!IsNationalCharacter(s)) name = game ? game->NaMale(s) : s;
+  // A capital on a stage of small letters (a German noun's first letter) wears a face of its
+  // own: "drewno^a" beside the small "drewno_a" (the bundles ignore letter case in names).
+  const bool capitalOnSmallStage = etap && !etap->czyDuze && game &&
+                                   game->NaDuze(litera) == litera && game->NaMale(litera) != litera;
+  const std::string_view separator = capitalOnSmallStage ? kCapitalSeparator : "_";
 
   // A copy that has never been active has not looked its renderer up yet.
   if (!mr) mr = GetComponent<engine::MeshRenderer>();
@@ -135,13 +140,12 @@ void Kostka::Litera(std::string_view text) {
     engine::Debug::LogWarning("name==null", node());
     return;
   }
-  Tessaro* t = Tessaro::instance();
-  const std::string mainName = LetterTextureName(mainTex->name, name);
-  m.SetTexture("_MainTex", t ? t->GetTexture(mainName) : nullptr);
+  const std::string mainName = LetterTextureName(mainTex->name, name, separator);
+  m.SetTexture("_MainTex", game ? game->GetTexture(mainName) : nullptr);
   if (m.HasProperty("_BumpMap")) {
     if (engine::Texture* bump = m.GetTexture("_BumpMap"); bump && !bump->name.empty()) {
-      const std::string bumpName = LetterTextureName(bump->name, name);
-      m.SetTexture("_BumpMap", t ? t->GetTexture(bumpName) : nullptr);
+      const std::string bumpName = LetterTextureName(bump->name, name, separator);
+      m.SetTexture("_BumpMap", game ? game->GetTexture(bumpName) : nullptr);
     }
   }
   renderer->SetMaterials(mats);

@@ -36,6 +36,9 @@ class Kostka : public engine::Component {
   static constexpr float kSpeed = 500;
   // Hover height the vertical spring of a drag holds the cube at, world units.
   static constexpr float kHoverHeight = 0.1f;
+  // Between the style and the letter in the texture of a capital on a stage of small
+  // letters ("drewno^a"); every other letter's texture has '_' there.
+  static constexpr const char* kCapitalSeparator = "^";
   // Seconds between two housekeeping checks of one cube.
   static constexpr float kHousekeepingPeriod = 3;
   // A cube let go within this part of a board unit of its field's centre becomes heavy.

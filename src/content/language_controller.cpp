@@ -374,7 +374,7 @@ engine::Routine LanguageController::SwitchLanguageCor(std::string newLang) {
           engine::Debug::LogError("blad w wyrazie!", slot);
           continue;
         }
-        word = etap->czyDuze ? ToUpper(word) : ToLower(word);
+        word = etap->czyDuze ? ToUpper(word) : SmallLetterWord(word, newLang);
         slot->CreateWord(word, key);
         for (char32_t c : engine::Utf8::Decode(slot->wyraz)) {
           if (c == U' ') continue;
@@ -391,6 +391,18 @@ engine::Routine LanguageController::SwitchLanguageCor(std::string newLang) {
 
   Prefs::SetString(Prefs::Lang, newLang);
   Prefs::Save();
+}
+
+bool LanguageController::KeepsNounCapitals(std::string_view lang) { return lang == "DE"; }
+
+std::string LanguageController::SmallLetterWord(std::string_view word, std::string_view lang) {
+  if (!KeepsNounCapitals(lang)) return ToLower(word);
+  std::u32string s = engine::Utf8::Decode(word);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool wordStart = i == 0 || s[i - 1] == U' ';
+    if (!wordStart || Upper(s[i]) != s[i]) s[i] = Lower(s[i]);
+  }
+  return engine::Utf8::Encode(s);
 }
 
 std::string LanguageController::ToUpper(std::string_view text) {

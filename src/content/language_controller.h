@@ -68,6 +68,14 @@ class LanguageController : public engine::Component {
   // Latin Extended-A); other characters stay as they are.
   static std::string ToUpper(std::string_view text);
   static std::string ToLower(std::string_view text);
+
+  // Whether the language writes its nouns with a capital first letter even on the stages
+  // of small letters (German: "Apfel", never "apfel").
+  static bool KeepsNounCapitals(std::string_view lang);
+  // A word as a stage of small letters shows it in `lang`: all small, but for a language
+  // that keeps its nouns' capitals, a capital the data gives the first letter of each of
+  // its words.
+  static std::string SmallLetterWord(std::string_view word, std::string_view lang);
   // Backslash escapes: \n, \t, \r, \\, \" and \uXXXX; any other stays as written.
   static std::string Unescape(std::string_view text);
 

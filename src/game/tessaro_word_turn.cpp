@@ -13,6 +13,7 @@
 #include "board/tutorial_controller.h"
 #include "content/audio_manager.h"
 #include "content/audio_source_kwb.h"
+#include "content/language_controller.h"
 #include "game/etap.h"
 #include "game/prefs.h"
 #include "game/tessaro.h"
@@ -171,7 +172,13 @@ engine::Routine Tessaro::NowyWyrazCor() {
 
   // Distractors: letters of the stage's alphabet that the word does not use.
   std::u32string pool = Chars(currEtap && currEtap->czyDuze ? capitalLetters : smallLetters);
-  std::erase_if(pool, [&](char32_t c) { return word.find(c) != std::u32string::npos; });
+  // By letter, not by case: a German noun's capital first letter keeps its small form out
+  // too, or that would spell the word as well.
+  const std::u32string wordCapitals = Chars(NaDuze(engine::Utf8::Encode(word)));
+  std::erase_if(pool, [&](char32_t c) {
+    const std::u32string capital = Chars(NaDuze(Text(c)));
+    return !capital.empty() && wordCapitals.find(capital[0]) != std::u32string::npos;
+  });
   const int etapNr = currEtap ? currEtap->etap : 1;
   int mylace = currEtap ? currEtap->losowychKostek : 0;
   if (L == 2 && etapNr != 1) ++mylace;
@@ -273,7 +280,13 @@ Kostka* Tessaro::NowaKostka(std::string litera, Vector3 p, Etap* e) {
     mr->receiveShadows = true;
   }
   k->etap = e;
-  const std::string letter = e && e->czyDuze ? NaDuze(litera) : NaMale(litera);
+  // On a stage of small letters a capital stays only in a language that keeps its nouns'
+  // capitals (the word's own first letter; every other letter comes small).
+  const bool keepCapital =
+      LanguageController::KeepsNounCapitals(Prefs::GetString(Prefs::Lang).value_or(""));
+  const std::string letter = e && e->czyDuze ? NaDuze(litera)
+                             : keepCapital   ? litera
+                                             : NaMale(litera);
   k->Litera(letter);
 
   if (kostki) n->SetParent(kostki.get(), true);

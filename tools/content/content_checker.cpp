@@ -194,13 +194,19 @@ void CheckGroups(const ContentData& data, const Language& lang, ProblemList& p) 
       if (word.front() == U' ' || word.back() == U' ' || word.find(U"  ") != std::u32string::npos)
         p.Error(lang.file, we, "a space may only stand alone between two words");
       if (!lang.alphabet) continue;
-      word = stage.czyDuze ? lang.alphabet->ToUpper(word) : lang.alphabet->ToLower(word);
+      word = stage.czyDuze ? lang.alphabet->ToUpper(word)
+                           : ContentChecker::SmallLetterWord(lang, word);
       int letters = 0;
       std::set<char32_t> reported;
-      for (char32_t c : word) {
+      for (std::size_t i = 0; i < word.size(); ++i) {
+        const char32_t c = word[i];
         if (c == U' ') continue;
         ++letters;
-        const bool in = stage.czyDuze ? lang.alphabet->HasCapital(c) : lang.alphabet->HasSmall(c);
+        // A noun's capital, kept on a stage of small letters, is a letter of the capitals.
+        const bool kept =
+            !stage.czyDuze && (i == 0 || word[i - 1] == U' ') && lang.alphabet->HasCapital(c);
+        const bool in =
+            stage.czyDuze ? lang.alphabet->HasCapital(c) : kept || lang.alphabet->HasSmall(c);
         if (!in && reported.insert(c).second)
           p.Error(lang.file, we,
                   Letter(c) + " (" + Utf8::Describe(c) +
@@ -635,12 +641,14 @@ void CheckLetterArt(const ContentData& data, const fs::path& content, ProblemLis
     const std::string& style = stage.letterStyle;
     const std::u32string& faces = stage.czyDuze ? caps : smalls;
     std::vector<char32_t> missing;
-    for (char32_t c : faces) {
+    const auto look = [&](char32_t c, bool capital) {
       const char32_t name = ContentChecker::TextureLetter(data, c);
-      for (const std::string& n :
-           {LetterArtMaker::TextureName(style, name), LetterArtMaker::NormalMapName(style, name)})
+      for (const std::string& n : {LetterArtMaker::TextureName(style, name, capital),
+                                   LetterArtMaker::NormalMapName(style, name, capital)})
         if (!fs::exists(content / "bundles/textures" / (n + ".png"))) missing.push_back(c);
-    }
+    };
+    for (char32_t c : faces) look(c, false);
+    for (char32_t c : ContentChecker::SmallStageCapitals(data, stage)) look(c, true);
     if (!missing.empty()) {
       std::string list;
       for (char32_t c : missing) list += Utf8::Encode(c);
@@ -972,6 +980,36 @@ bool ContentChecker::IsNational(const ContentData& data, char32_t c) {
   for (const auto& l : data.languages)
     if (l.national.count(c)) return true;
   return false;
+}
+
+bool ContentChecker::KeepsNounCapitals(const std::string& code) { return code == "DE"; }
+
+std::u32string ContentChecker::SmallLetterWord(const Language& lang, const std::u32string& word) {
+  if (!lang.alphabet) return word;
+  std::u32string out = lang.alphabet->ToLower(word);
+  if (!KeepsNounCapitals(lang.code)) return out;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if ((i == 0 || word[i - 1] == U' ') && lang.alphabet->HasCapital(word[i])) out[i] = word[i];
+  return out;
+}
+
+std::u32string ContentChecker::SmallStageCapitals(const ContentData& data,
+                                                  const ContentData::Stage& stage) {
+  std::u32string out;
+  if (stage.czyDuze) return out;
+  const auto at = static_cast<std::size_t>(stage.etap - 1);
+  for (const auto& lang : data.languages) {
+    if (!lang.alphabet || at >= lang.groups.size()) continue;
+    for (const auto& e : lang.groups[at].words) {
+      if (!e.valid) continue;
+      const std::u32string word = SmallLetterWord(lang, Utf8::Decode(e.word));
+      for (std::size_t i = 0; i < word.size(); ++i)
+        if ((i == 0 || word[i - 1] == U' ') && lang.alphabet->HasCapital(word[i]) &&
+            out.find(word[i]) == std::u32string::npos)
+          out.push_back(word[i]);
+    }
+  }
+  return out;
 }
 
 std::string ContentChecker::SpokenWord(const Language& lang, const std::string& key) {

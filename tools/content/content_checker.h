@@ -61,6 +61,17 @@ class ContentChecker {
   static bool IsNational(const ContentData& data, char32_t c);
   // The letter as a cube's texture name has it: lower case unless national.
   static char32_t TextureLetter(const ContentData& data, char32_t c);
+  // Whether a language writes its nouns with a capital first letter on the stages of small
+  // letters too (German), as the game's language switch does.
+  static bool KeepsNounCapitals(const std::string& code);
+  // A word as a stage of small letters shows it: small, but for such a language a capital
+  // the data gives the first letter of each of its words.
+  static std::u32string SmallLetterWord(const ContentData::Language& lang,
+                                        const std::u32string& word);
+  // The capitals a stage of small letters shows (those first letters), in the order they
+  // first appear; none on a stage of capitals.
+  static std::u32string SmallStageCapitals(const ContentData& data,
+                                           const ContentData::Stage& stage);
   // The word of a key in a language, in the language's small letters ("" when absent).
   static std::string SpokenWord(const ContentData::Language& lang, const std::string& key);
 };

@@ -161,6 +161,8 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
     r.stageNumber = stage.etap;
     for (char32_t c : stage.czyDuze ? caps : smalls)
       r.faceLetters.push_back({ContentChecker::TextureLetter(data, c), c});
+    for (char32_t c : ContentChecker::SmallStageCapitals(data, stage))
+      r.faceLetters.push_back({ContentChecker::TextureLetter(data, c), c, true});
     r.tileLetters = caps + smalls;
     r.texturesDir = bundles / "textures";
     r.spritesDir = bundles / "sprites";
@@ -175,7 +177,8 @@ int ContentGenerator::Run(const Options& o, std::ostream& log) {
         .Add(style->patternColor);
     key.Add(static_cast<std::int64_t>(style->patternOpacity * 1e6)).AddFile(r.fontFile);
     key.Add(r.textureSize).Add(r.spriteCell).Add(r.stageNumber).Add(Utf8::Encode(r.tileLetters));
-    for (const auto& f : r.faceLetters) key.Add(Utf8::Encode(f.name) + Utf8::Encode(f.drawn));
+    for (const auto& f : r.faceLetters)
+      key.Add(Utf8::Encode(f.name) + Utf8::Encode(f.drawn) + (f.capital ? "^" : "_"));
     add(make, "letters " + style->name, key, LetterArtMaker::Outputs(r),
         [r](std::string& error) { return LetterArtMaker::Make(r, error); });
   }

@@ -21,12 +21,12 @@ constexpr float kTileMargin = 0.15f;
 
 }  // namespace
 
-std::string LetterArtMaker::TextureName(const std::string& style, char32_t name) {
-  return style + "_" + Utf8::Encode(name);
+std::string LetterArtMaker::TextureName(const std::string& style, char32_t name, bool capital) {
+  return style + (capital ? "^" : "_") + Utf8::Encode(name);
 }
 
-std::string LetterArtMaker::NormalMapName(const std::string& style, char32_t name) {
-  return style + "_n_" + Utf8::Encode(name);
+std::string LetterArtMaker::NormalMapName(const std::string& style, char32_t name, bool capital) {
+  return style + (capital ? "_n^" : "_n_") + Utf8::Encode(name);
 }
 
 std::string LetterArtMaker::TileName(const std::string& style, char32_t letter) {
@@ -37,8 +37,8 @@ std::vector<fs::path> LetterArtMaker::Outputs(const Request& r) {
   std::vector<fs::path> out;
   const std::string& s = r.style->name;
   for (const auto& f : r.faceLetters) {
-    out.push_back(r.texturesDir / (TextureName(s, f.name) + ".png"));
-    out.push_back(r.texturesDir / (NormalMapName(s, f.name) + ".png"));
+    out.push_back(r.texturesDir / (TextureName(s, f.name, f.capital) + ".png"));
+    out.push_back(r.texturesDir / (NormalMapName(s, f.name, f.capital) + ".png"));
   }
   out.push_back(r.texturesDir / (TextureName(s, kMenuFace) + ".png"));
   out.push_back(r.texturesDir / (NormalMapName(s, kMenuFace) + ".png"));
@@ -74,12 +74,13 @@ bool LetterArtMaker::Make(const Request& r, std::string& error) {
     }
   }
 
-  auto writeFaceTo = [&](const fs::path& dir, const LetterPainter::Face& face, char32_t name) {
-    return face.albedo.WritePng(dir / (TextureName(style, name) + ".png"), error, false) &&
-           face.normal.WritePng(dir / (NormalMapName(style, name) + ".png"), error, false);
+  auto writeFaceTo = [&](const fs::path& dir, const LetterPainter::Face& face, char32_t name,
+                         bool capital = false) {
+    return face.albedo.WritePng(dir / (TextureName(style, name, capital) + ".png"), error, false) &&
+           face.normal.WritePng(dir / (NormalMapName(style, name, capital) + ".png"), error, false);
   };
-  auto writeFace = [&](const LetterPainter::Face& face, char32_t name) {
-    return writeFaceTo(r.texturesDir, face, name);
+  auto writeFace = [&](const LetterPainter::Face& face, char32_t name, bool capital = false) {
+    return writeFaceTo(r.texturesDir, face, name, capital);
   };
 
   // Cube faces: one scale and one baseline for the whole set the stage can show.
@@ -87,7 +88,7 @@ bool LetterArtMaker::Make(const Request& r, std::string& error) {
       font->Layout(drawn, static_cast<float>(T), static_cast<float>(T), kFaceMargin * T);
   for (const auto& f : r.faceLetters) {
     const DistanceField field = font->LetterField(f.drawn, faceLayout, T, T);
-    if (!writeFace(painter.PaintFace(field, ss, T), f.name)) return false;
+    if (!writeFace(painter.PaintFace(field, ss, T), f.name, f.capital)) return false;
   }
   // The stage-menu face shows the stage's number.
   const std::u32string number = Utf8::Decode(std::to_string(r.stageNumber));

@@ -6,8 +6,10 @@
 // character, which keeps its case; the stage-menu cube wears "<style>_0" (the stage's
 // number) and "<style>_n_0", which also go to the built-in resources so that the scene's
 // menu cube can name them (a cube copied from it derives its letter's texture from that
-// name). The atlas "<style>" holds a tile "<style>_<letter>" for the capital and the small
-// form of every letter.
+// name). A capital on a stage of small letters (the first letter of a German noun) is
+// "<style>^<letter>" and "<style>_n^<letter>", the letter named as above: the bundles ignore
+// case in names, so "drewno_A" would be "drewno_a". The atlas "<style>" holds a tile
+// "<style>_<letter>" for the capital and the small form of every letter.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +23,9 @@ namespace contentgen {
 class LetterArtMaker {
  public:
   struct FaceLetter {
-    char32_t name;   // as it appears in the texture name
-    char32_t drawn;  // what the face shows (the stage's letter case)
+    char32_t name;         // as it appears in the texture name
+    char32_t drawn;        // what the face shows (the stage's letter case)
+    bool capital = false;  // a capital on a stage of small letters
   };
   struct Request {
     const ContentData::LetterStyle* style = nullptr;
@@ -42,8 +45,8 @@ class LetterArtMaker {
   static std::vector<std::filesystem::path> Outputs(const Request& request);
   static bool Make(const Request& request, std::string& error);
 
-  static std::string TextureName(const std::string& style, char32_t name);
-  static std::string NormalMapName(const std::string& style, char32_t name);
+  static std::string TextureName(const std::string& style, char32_t name, bool capital = false);
+  static std::string NormalMapName(const std::string& style, char32_t name, bool capital = false);
   static std::string TileName(const std::string& style, char32_t letter);
   static constexpr char32_t kMenuFace = U'0';
 };
