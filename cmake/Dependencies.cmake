@@ -15,9 +15,6 @@ if(NOT TESSARO_FUZZ)
   pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-  # cpp-httplib is a compiled library here: its flags must come from pkg-config, or the
-  # class layouts differ from the library's and the server crashes at run time.
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   # The in-house advert's video: FFmpeg's demuxers, decoders, scaler and resampler.
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
     libavformat libavcodec libswscale libswresample libavutil)

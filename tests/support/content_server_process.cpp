@@ -75,6 +75,7 @@ bool ContentServerProcess::Start(const Options& options, std::string& error,
     args.insert(args.end(), {"--cert", options.cert.string(), "--key", options.key.string()});
   if (options.timeoutSeconds > 0)
     args.insert(args.end(), {"--timeout", std::to_string(options.timeoutSeconds)});
+  args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

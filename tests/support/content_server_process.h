@@ -21,8 +21,9 @@ class ContentServerProcess {
     std::uint64_t maxUpload = 0;  // 0: the server's default
     std::filesystem::path cert;   // TLS when both are set
     std::filesystem::path key;
-    int timeoutSeconds = 0;  // 0: the server's default
-    int port = 0;            // 0: a free one
+    int timeoutSeconds = 0;              // 0: the server's default
+    int port = 0;                        // 0: a free one
+    std::vector<std::string> extraArgs;  // further options, as the command line takes them
   };
 
   ContentServerProcess();
@@ -44,6 +45,7 @@ class ContentServerProcess {
   void Freeze();
   void Thaw();
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   int port() const { return port_; }
   // "http://127.0.0.1:PORT/Tessaro" as the server printed it.

@@ -2,10 +2,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "content_server/content_name.h"
 #include "content_server/content_server_options.h"
 #include "platform/store/temp_folder.h"
+#include "raw_client.h"
 #include "raw_http.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
@@ -46,6 +50,18 @@ class ContentServerTest : public ::testing::Test {
     fs::create_directories(Root() / "sub");
     test::WriteFileText(Root() / "sub" / "inner", "inner");
     fs::create_symlink(Site() / "secret.txt", Root() / "link");
+    // Names in the root that are not regular files of it: reading any of them could block,
+    // never end, or leave the root.
+    fs::create_symlink(Root() / "obrazki", Root() / "inner-link");
+    fs::create_symlink("/dev/zero", Root() / "zero");
+    mkfifo((Root() / "fifo").c_str(), 0644);
+    const int unixSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un unixAddress{};
+    unixAddress.sun_family = AF_UNIX;
+    std::snprintf(unixAddress.sun_path, sizeof unixAddress.sun_path, "%s",
+                  (Root() / "socket").c_str());
+    bind(unixSocket, reinterpret_cast<sockaddr*>(&unixAddress), sizeof unixAddress);
+    close(unixSocket);
     server_ = new test::ContentServerProcess();
     test::ContentServerProcess::Options options{Root(), Uploads()};
     options.maxUpload = 64 * 1024;
@@ -109,6 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GetCase{"EncodedNewline", "/Tessaro/obr%0Aazki", 400},
                       GetCase{"HiddenFile", "/Tessaro/.hidden", 400},
                       GetCase{"LinkOutOfTheRoot", "/Tessaro/link", 404},
+                      GetCase{"LinkInsideTheRoot", "/Tessaro/inner-link", 404},
+                      GetCase{"LinkToADevice", "/Tessaro/zero", 404},
+                      GetCase{"Fifo", "/Tessaro/fifo", 404},
+                      GetCase{"UnixSocket", "/Tessaro/socket", 404},
+                      GetCase{"QueryIsNotPartOfTheName", "/Tessaro/obrazki?v=2", 200},
                       GetCase{"OverlongName", "/Tessaro/" + std::string(1000, 'a'), 400},
                       GetCase{"DotDot", "/Tessaro/..", 400}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,6 +160,76 @@ TEST_F(ContentServerTest, AHostilePathCannotForgeALogLine) {
   EXPECT_EQ(log.find("\n127.0.0.1 forged"), std::string::npos) << log;
   EXPECT_NE(log.find("a\\x0a127.0.0.1 forged"), std::string::npos) << log;
 }
+
+// --- ranges: not offered, so a Range field is ignored and the whole file comes ---
+
+struct RangeCase {
+  const char* name;
+  const char* range;
+};
+
+class ContentServerRangeTest : public ContentServerTest,
+                               public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ContentServerRangeTest, AnswersWithTheWholeFile) {
+  const RawResponse r =
+      SendRaw(Port(), "GET /Tessaro/obrazki HTTP/1.1\r\nHost: x\r\nConnection: close\r\nRange: " +
+                          std::string(GetParam().range) + "\r\n\r\n");
+  EXPECT_EQ(r.status, 200) << r.head;
+  EXPECT_EQ(r.body, test::ReadFileText(Root() / "obrazki"));
+  EXPECT_EQ(r.head.find("Content-Range"), std::string::npos) << r.head;
+  EXPECT_EQ(r.head.find("Accept-Ranges"), std::string::npos) << r.head;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ContentServerRangeTest,
+                         ::testing::Values(RangeCase{"FirstBytes", "bytes=0-3"},
+                                           RangeCase{"PastTheEnd", "bytes=100-200"},
+                                           RangeCase{"EndPastTheFile", "bytes=10-9999"},
+                                           RangeCase{"Suffix", "bytes=-5"},
+                                           RangeCase{"SeveralRanges", "bytes=0-1,4-5"},
+                                           RangeCase{"Garbage", "pages=1-2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- every request, even one that cannot be understood, is logged with its client ---
+
+struct LoggedCase {
+  const char* name;
+  std::string request;  // holds "MARK", made unique per case
+  int status;
+};
+
+class ContentServerLoggedTest : public ContentServerTest,
+                                public ::testing::WithParamInterface<LoggedCase> {};
+
+TEST_P(ContentServerLoggedTest, NamesTheClientAddress) {
+  const std::string mark = std::string("mark-") + GetParam().name;
+  std::string request = GetParam().request;
+  request.replace(request.find("MARK"), 4, mark);
+  const RawResponse r = SendRaw(Port(), request);
+  EXPECT_EQ(r.status, GetParam().status) << r.head;
+  const std::string log = server_->Output();
+  const std::size_t at = log.find(mark);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::size_t lineStart = log.rfind('\n', at) + 1;
+  const std::string line = log.substr(lineStart, log.find('\n', at) - lineStart);
+  EXPECT_EQ(line.rfind("127.0.0.1 - - [", 0), 0u) << line;
+  EXPECT_NE(line.find("\" " + std::to_string(GetParam().status) + " "), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ContentServerLoggedTest,
+    ::testing::Values(
+        LoggedCase{"Served", RawGet("/Tessaro/MARK"), 404},
+        LoggedCase{"NoVersion", "GET /Tessaro/MARK\r\n\r\n", 400},
+        LoggedCase{"Garbage", "MARK\x01\x02 nonsense\r\n\r\n", 400},
+        LoggedCase{"FoldedField", "GET /Tessaro/MARK HTTP/1.1\r\nHost: x\r\n folded\r\n\r\n", 400},
+        LoggedCase{"UnknownVersion", "GET /Tessaro/MARK HTTP/2.0\r\nHost: x\r\n\r\n", 505},
+        LoggedCase{"BrokenEscape", "GET /Tessaro/MARK%zz HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        LoggedCase{"HugeHead",
+                   "GET /Tessaro/MARK HTTP/1.1\r\nX: " + std::string(20000, 'x') + "\r\n\r\n", 431},
+        LoggedCase{"UnknownMethod", "DELETE /Tessaro/MARK HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+        LoggedCase{"HalfARequest", "GET /Tessaro/MARK HTTP/1.1\r\nHost: x\r\n", 408}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- uploads ---
 
@@ -193,7 +284,128 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"AnotherScript",
                    RawPost("/Tessaro/php/other.php", {{"co", "log", ""}, {"s", "x", "x.txt"}}),
                    404},
-        UploadCase{"OverTheLimit", Upload("big.txt", std::string(100 * 1024, 'x')), 413}),
+        UploadCase{"OverTheLimit", Upload("big.txt", std::string(100 * 1024, 'x')), 413},
+        UploadCase{
+            "ChunkedOverTheLimit",
+            RawChunkedPost("/Tessaro/php/tessaro.php",
+                           {{"co", "log", ""}, {"s", std::string(200 * 1024, 'x'), "big.txt"}},
+                           16 * 1024),
+            413},
+        // The limit holds before the chunk is read: its size line is enough.
+        UploadCase{"OneHugeChunk",
+                   "POST /Tessaro/php/tessaro.php HTTP/1.1\r\nHost: x\r\n"
+                   "Content-Type: multipart/form-data; boundary=b\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\n40000000\r\n--b\r\n",
+                   413},
+        UploadCase{"BrokenChunkSize",
+                   "POST /Tessaro/php/tessaro.php HTTP/1.1\r\nHost: x\r\n"
+                   "Content-Type: multipart/form-data; boundary=b\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+                   400},
+        UploadCase{"LengthAndChunked",
+                   "POST /Tessaro/php/tessaro.php HTTP/1.1\r\nHost: x\r\n"
+                   "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 5\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+                   400},
+        UploadCase{"UnknownCoding",
+                   "POST /Tessaro/php/tessaro.php HTTP/1.1\r\nHost: x\r\n"
+                   "Content-Type: multipart/form-data; boundary=b\r\n"
+                   "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+                   501},
+        UploadCase{"FormWithoutItsEnd",
+                   [] {
+                     const std::string body =
+                         "--b\r\nContent-Disposition: form-data; name=\"co\"\r\n\r\nlog\r\n"
+                         "--b\r\nContent-Disposition: form-data; name=\"s\"; "
+                         "filename=\"x.txt\"\r\n\r\npartial text";
+                     return "POST /Tessaro/php/tessaro.php HTTP/1.1\r\nHost: x\r\n"
+                            "Content-Type: multipart/form-data; boundary=b\r\n"
+                            "Content-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body;
+                   }(),
+                   400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentServerTest, AChunkedUploadIsStoredLikeAnyOther) {
+  const std::string text(40 * 1024, 'c');
+  const RawResponse r = SendRaw(
+      Port(),
+      RawChunkedPost("/Tessaro/php/tessaro.php", {{"co", "log", ""}, {"s", text, "c.txt"}}, 1000));
+  EXPECT_EQ(r.status, 200) << r.head;
+  EXPECT_EQ(test::ReadFileText(Uploads() / "c.txt"), text);
+}
+
+TEST_F(ContentServerTest, AnUploadThatAsksToContinueGetsToSendItsBody) {
+  std::string request = Upload("e.txt", "after the go-ahead\n");
+  const std::size_t headEnd = request.find("\r\n\r\n");
+  RawClient client(Port());
+  client.Send(request.substr(0, headEnd) + "\r\nExpect: 100-continue\r\n\r\n");
+  ASSERT_TRUE(client.WaitAnswer(10));
+  EXPECT_EQ(client.status(), 100) << client.received();
+  client.Send(request.substr(headEnd + 4));
+  ASSERT_TRUE(client.WaitClosed(10));
+  EXPECT_NE(client.received().find("HTTP/1.1 200 OK"), std::string::npos) << client.received();
+  EXPECT_EQ(test::ReadFileText(Uploads() / "e.txt"), "after the go-ahead\n");
+}
+
+// A POST that says nothing of a body has none: it is answered at once, not when the
+// server gives up waiting for a body.
+TEST_F(ContentServerTest, APostWithoutABodyIsAnsweredAtOnce) {
+  RawClient client(Port());
+  client.Send(
+      "POST /Tessaro/php/tessaro.php HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: multipart/form-data; boundary=b\r\n\r\n");
+  ASSERT_TRUE(client.WaitAnswer(10));
+  EXPECT_EQ(client.status(), 400) << client.received();
+  EXPECT_TRUE(Listing(Uploads()).empty());
+}
+
+TEST_F(ContentServerTest, KeptAliveRequestsAreAnsweredInTurn) {
+  RawClient client(Port());
+  client.Send(
+      "GET /Tessaro/obrazki.manifest HTTP/1.1\r\nHost: x\r\n\r\n"
+      "HEAD /Tessaro/obrazki HTTP/1.1\r\nHost: x\r\n\r\n"
+      "GET /Tessaro/krowa HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(client.WaitClosed(10));
+  const std::string& all = client.received();
+  const std::size_t first = all.find("HTTP/1.1 200 OK");
+  const std::size_t second = all.find("HTTP/1.1 200 OK", first + 1);
+  const std::size_t third = all.find("HTTP/1.1 404 Not Found");
+  EXPECT_TRUE(first < second && second < third && third != std::string::npos) << all;
+  EXPECT_NE(all.find("ManifestFileVersion: 0\nCRC: 1\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("bundle bytes"), std::string::npos) << "a HEAD answer has no body";
+}
+
+// Something in the uploads folder under an upload's name that is not a plain file: the
+// upload is refused and nothing is written through it.
+struct UploadTargetCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+};
+
+class ContentServerUploadTargetTest : public ContentServerTest,
+                                      public ::testing::WithParamInterface<UploadTargetCase> {};
+
+TEST_P(ContentServerUploadTargetTest, IsNotWrittenThrough) {
+  const std::string secret = test::ReadFileText(Site() / "secret.txt");
+  GetParam().make(Uploads() / "log.txt");
+  const RawResponse r = SendRaw(Port(), Upload("log.txt", "evil"));
+  EXPECT_EQ(r.status, 500) << r.head;
+  EXPECT_EQ(test::ReadFileText(Site() / "secret.txt"), secret);
+  // The server still answers: nothing blocked it.
+  EXPECT_EQ(SendRaw(Port(), RawGet("/Tessaro/obrazki")).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ContentServerUploadTargetTest,
+    ::testing::Values(UploadTargetCase{"LinkOutOfTheFolder",
+                                       [](const fs::path& f) {
+                                         fs::create_symlink(
+                                             f.parent_path().parent_path() / "secret.txt", f);
+                                       }},
+                      UploadTargetCase{"Fifo", [](const fs::path& f) { mkfifo(f.c_str(), 0644); }},
+                      UploadTargetCase{"Folder",
+                                       [](const fs::path& f) { fs::create_directories(f); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentServerTest, AClientThatStopsHalfWayIsDisconnected) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 RawResponse SendRaw(int port, const std::string& request) {
@@ -57,4 +58,22 @@ std::string RawPost(const std::string& path, const std::vector<FormPart>& parts)
   return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
          "Content-Type: multipart/form-data; boundary=" + boundary + "\r\n" +
          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string RawChunkedPost(const std::string& path, const std::vector<FormPart>& parts,
+                           std::size_t chunkSize) {
+  const std::string plain = RawPost(path, parts);
+  const std::size_t headEnd = plain.find("\r\n\r\n");
+  std::string head = plain.substr(0, headEnd + 2);
+  const std::size_t length = head.find("Content-Length: ");
+  head.erase(length, head.find("\r\n", length) + 2 - length);
+  head += "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string body = plain.substr(headEnd + 4);
+  for (std::size_t at = 0; at < body.size(); at += chunkSize) {
+    const std::string chunk = body.substr(at, chunkSize);
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    head += size + chunk + "\r\n";
+  }
+  return head + "0\r\n\r\n";
 }

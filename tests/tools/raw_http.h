@@ -23,3 +23,6 @@ struct FormPart {
 };
 // A POST of a multipart form to `path`.
 std::string RawPost(const std::string& path, const std::vector<FormPart>& parts);
+// The same form sent with Transfer-Encoding: chunked, in chunks of `chunkSize` bytes.
+std::string RawChunkedPost(const std::string& path, const std::vector<FormPart>& parts,
+                           std::size_t chunkSize);

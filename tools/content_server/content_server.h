@@ -1,7 +1,8 @@
 // The content server: serves a folder of bundles and manifests and appends uploaded logs
 // to files in another folder (see ContentServerOptions::Usage for the protocol). It runs
-// on its own threads; Start() returns once it is listening. The executable is a thin
-// main over this class, and tests run the same class.
+// on its own threads, a few event loops that share the connections; Start() returns once
+// it is listening. The executable is a thin main over this class, and tests run the same
+// class.
 #pragma once
 
 #include <functional>
@@ -22,7 +23,8 @@ class ContentServer {
 
   // Binds and starts serving; false with `error` set when it cannot.
   bool Start(std::string& error);
-  // Stops listening, lets running requests end and joins the threads.
+  // Stops listening, lets answers being sent end (for a second at most) and joins the
+  // threads.
   void Stop();
 
   int port() const;

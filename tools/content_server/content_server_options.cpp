@@ -58,7 +58,9 @@ std::optional<ContentServerOptions> ContentServerOptions::Parse(
     }
     const bool takesValue = a == "--root" || a == "--uploads" || a == "--listen" ||
                             a == "--prefix" || a == "--max-upload" || a == "--cert" ||
-                            a == "--key" || a == "--timeout";
+                            a == "--key" || a == "--timeout" || a == "--uploads-quota" ||
+                            a == "--max-connections" || a == "--max-client-connections" ||
+                            a == "--workers";
     if (!takesValue) {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
@@ -98,6 +100,21 @@ std::optional<ContentServerOptions> ContentServerOptions::Parse(
         return std::nullopt;
       }
       o.timeoutSeconds = static_cast<int>(seconds);
+    } else if (a == "--uploads-quota") {
+      if (!ParseNumber(v, o.uploadsQuota) || o.uploadsQuota == 0) {
+        error = "--uploads-quota takes a positive number of bytes, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else {
+      std::uint64_t n = 0;
+      const std::uint64_t most = a == "--workers" ? 64 : 1000000;
+      if (!ParseNumber(v, n) || n == 0 || n > most) {
+        error = a + " takes a number between 1 and " + std::to_string(most) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--max-connections") o.maxConnections = static_cast<std::size_t>(n);
+      if (a == "--max-client-connections") o.maxClientConnections = static_cast<std::size_t>(n);
+      if (a == "--workers") o.workers = static_cast<int>(n);
     }
   }
   if (o.root.empty() || o.uploads.empty()) {
@@ -137,11 +154,19 @@ const char* ContentServerOptions::Usage() {
          "  --listen HOST:PORT    address to listen on (default 127.0.0.1:8443 with TLS,\n"
          "                        127.0.0.1:8080 without; port 0 picks a free one)\n"
          "  --prefix PATH         path in front of every name (default /Tessaro)\n"
-         "  --max-upload BYTES    largest request body taken (default 16777216); larger\n"
-         "                        uploads are refused with 413\n"
+         "  --max-upload BYTES    largest request body taken, however it is sent (default\n"
+         "                        16777216); larger uploads are refused with 413\n"
+         "  --uploads-quota BYTES most the uploads folder may hold in all (default\n"
+         "                        1073741824); past it uploads are refused with 507\n"
          "  --cert FILE --key FILE  serve HTTPS with this PEM certificate and key\n"
-         "  --timeout SECONDS     time allowed to read a request or write a response\n"
-         "                        (default 10)\n"
+         "  --timeout SECONDS     time allowed for a request's head, then for its body,\n"
+         "                        however slowly it trickles in; and for an answer that\n"
+         "                        stops moving (default 10)\n"
+         "  --max-connections N   connections open at once (default 1024); past it 503\n"
+         "  --max-client-connections N\n"
+         "                        connections open at once from one address (default\n"
+         "                        128); past it 429\n"
+         "  --workers N           event-loop threads (default: one per core, at most 4)\n"
          "  --help                this text\n"
          "\n"
          "Each request is logged on standard output as one line. The first line printed\n"

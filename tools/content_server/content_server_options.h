@@ -1,6 +1,7 @@
 // The command line of tessaro-content-server.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,7 +17,11 @@ struct ContentServerOptions {
   std::uint64_t maxUpload = 16ull << 20;  // bytes of one upload request
   std::filesystem::path cert;             // PEM certificate and key: TLS when both are given
   std::filesystem::path key;
-  int timeoutSeconds = 10;  // reading a request, writing a response
+  int timeoutSeconds = 10;  // a request's head, then its body; an answer that stalls
+  std::uint64_t uploadsQuota = 1ull << 30;  // bytes the uploads folder may hold in all
+  std::size_t maxConnections = 1024;        // open at once, from everyone
+  std::size_t maxClientConnections = 128;   // open at once, from one address
+  int workers = 0;                          // event-loop threads; 0: one per core, at most 4
   bool help = false;
 
   bool tls() const { return !cert.empty(); }

@@ -1,6 +1,7 @@
 // tessaro-content-server: serves the game's bundles and takes its log uploads. Runs until
 // SIGINT or SIGTERM.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(ContentServerOptions::Usage(), stdout);
     return 0;
+  }
+
+  // Every connection is a descriptor: take all the process may have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
 
   // The server's threads inherit this mask, so the signals come to sigwait below.
