@@ -85,6 +85,7 @@ DemoPlayer::DemoPlayer(engine::Engine& engine, engine::ScriptedInput& input, Opt
   // Without a folder for them there are no moments to wait for.
   if (options_.screenshotDir.empty())
     tookMenuPicture_ = tookBoardPicture_ = tookSuccessPicture_ = true;
+  Progress();  // the waiting is counted from the start of the play
 }
 
 void DemoPlayer::Say(const std::string& line) {
@@ -100,7 +101,7 @@ void DemoPlayer::Fail(const std::string& reason) {
 
 void DemoPlayer::Progress() {
   lastProgress_ = engine::Time::time();
-  lastProgressReal_ = engine::Time::realtimeSinceStartup();
+  lastProgressReal_ = std::chrono::steady_clock::now();
 }
 
 void DemoPlayer::Tick() {
@@ -109,11 +110,13 @@ void DemoPlayer::Tick() {
   if (finished_) return;
   // Stuck means no progress for a while of game time and of real time both: headless
   // frames run faster than the clock, while downloads take real seconds.
-  if (engine::Time::time() - lastProgress_ > options_.stuckAfter &&
-      engine::Time::realtimeSinceStartup() - lastProgressReal_ > options_.stuckAfterReal) {
+  const double played = engine::Time::time() - lastProgress_;
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - lastProgressReal_;
+  if (played > options_.stuckAfter && waited.count() > options_.stuckAfterReal) {
     Tessaro* t = Tessaro::instance();
-    Fail("nothing happened for " + std::to_string(static_cast<int>(options_.stuckAfter)) +
-         " s (location " + std::to_string(t ? static_cast<int>(t->gdzieJestesmy) : -1) + ")");
+    Fail("nothing happened for " + std::to_string(static_cast<int>(played)) + " s of play and " +
+         std::to_string(static_cast<int>(waited.count())) + " s of real time (location " +
+         std::to_string(t ? static_cast<int>(t->gdzieJestesmy) : -1) + ")");
     return;
   }
   if (!input_.idle()) return;

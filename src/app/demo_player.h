@@ -6,6 +6,7 @@
 // would care about and stops with a summary, or with the reason when the game got stuck.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -31,7 +32,7 @@ class DemoPlayer {
     std::string language;                 // chosen on the chooser; empty: the first shown
     std::filesystem::path screenshotDir;  // empty: no pictures
     double stuckAfter = 120;              // game seconds without progress that mean stuck
-    double stuckAfterReal = 30;           // and real seconds, for downloads
+    double stuckAfterReal = 30;           // and seconds of the wall clock, for downloads
     // Ends the demo (as finished) once the menu, board and success pictures are saved
     // (at once without a screenshot folder), without playing the rest of the stage.
     bool stopAfterPictures = false;
@@ -84,8 +85,10 @@ class DemoPlayer {
 
   bool finished_ = false;
   int exitCode_ = 0;
-  double lastProgress_ = 0;
-  double lastProgressReal_ = 0;
+  double lastProgress_ = 0;  // game seconds
+  // The wall clock's, not the engine's real time: headless frames advance that by their
+  // fixed step.
+  std::chrono::steady_clock::time_point lastProgressReal_;
   int waitFrames_ = 0;      // frames to let the game react before the next gesture
   std::string waitingFor_;  // why the last look found nothing to do
 

@@ -1,8 +1,10 @@
 // The whole game, as a child plays it: the two scenes on the generated content, the real
 // content server on loopback, touches only. Each test is one story from a start of the
 // program to what a parent would check.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
 #include "screens/guis.h"
+#include "support/trickle_server.h"
 
 namespace {
 
@@ -199,6 +202,57 @@ TEST(EndToEndOffline, AFirstStartWithoutTheServerSaysNoInternetAndGoesOnAfterARe
   game.world().engine().ApplicationPause(false);
   EXPECT_TRUE(game.RunUntilReal(ChooserShown, 120)) << "no chooser after the resume";
 }
+
+// The self-playing demo on a first start whose downloads never come: it stops and says it
+// is stuck, but only once nothing happened for its while of play and of the wall clock
+// both. Headless frames are fast, so a while of play alone passes in a fraction of a
+// second, far too soon to tell a dead server from a slow one.
+struct StuckCase {
+  const char* name;
+  // Points the game at a server that never delivers; false with the reason when it cannot.
+  std::function<bool(GameRun&, test::TrickleServer&, std::string&)> server;
+};
+
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoStuck : public ::testing::TestWithParam<StuckCase> {};
+
+TEST_P(DemoStuck, IsReportedOnlyAfterPlayAndRealTimeWithoutProgress) {
+  constexpr double kPlaySeconds = 5, kRealSeconds = 3;
+  GameRun game;
+  test::TrickleServer trickle;
+  std::string error;
+  ASSERT_TRUE(GetParam().server(game, trickle, error)) << error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  game.playOptions().stuckAfter = kPlaySeconds;
+  game.playOptions().stuckAfterReal = kRealSeconds;
+
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(game.Play(1, 120)) << game.playLog();
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+  EXPECT_NE(game.playLog().find("demo: stuck: nothing happened"), std::string::npos)
+      << game.playLog();
+  EXPECT_GE(waited.count(), kRealSeconds) << "stuck before the wall clock's while was over";
+  EXPECT_GE(engine::Time::time(), kPlaySeconds);
+  EXPECT_EQ(Tessaro::instance(), nullptr) << "the game scene came without its bundles";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServersThatNeverDeliver, DemoStuck,
+    ::testing::Values(StuckCase{"OneThatTrickles",
+                                [](GameRun& game, test::TrickleServer& trickle,
+                                   std::string& error) {
+                                  if (!trickle.Start(error)) return false;
+                                  game.UseServer(trickle.baseUrl());
+                                  return true;
+                                }},
+                      StuckCase{"OneThatIsDown",
+                                [](GameRun& game, test::TrickleServer&, std::string& error) {
+                                  if (!game.StartServer(error)) return false;
+                                  game.StopServer();  // the address is known, nobody answers there
+                                  return true;
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One stage played from the menu to its unlock twice, from the same seed: the game says
 // the same things and every solved word's cubes end in the same places.

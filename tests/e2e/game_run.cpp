@@ -82,10 +82,14 @@ bool GameRun::StartServer(std::string& error) {
   if (!server_.Start(o, error)) return false;
   std::string host = server_.baseUrl();
   if (host.ends_with("/Tessaro")) host.resize(host.size() - 8);
+  UseServer(host);
+  return true;
+}
+
+void GameRun::UseServer(const std::string& host) {
   AssetBundleManager::SetServerHost(host);
   Tessaro::myServerAndroid = AssetBundleManager::MyServerAndroid();
   Tessaro::myServerIOS = AssetBundleManager::MyServerIOS();
-  return true;
 }
 
 bool GameRun::RestartServerOnSamePort(std::string& error) {
@@ -140,7 +144,7 @@ bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
 bool GameRun::PlayUntil(const std::function<bool()>& pred, double seconds,
                         const std::string& language, int stages, bool* done) {
   StringSink sink;
-  DemoPlayer::Options o;
+  DemoPlayer::Options o = playOptions_;
   o.stages = stages;
   o.language = language;
   o.out = sink.file;

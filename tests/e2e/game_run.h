@@ -28,6 +28,8 @@ class GameRun {
   static std::filesystem::path ContentDir();
 
   bool StartServer(std::string& error);
+  // The game asks another server instead ("http://127.0.0.1:PORT"), one a test runs.
+  void UseServer(const std::string& host);
   void StopServer() { server_.Stop(); }
   // Starts the stopped server again at the address the game knows.
   bool RestartServerOnSamePort(std::string& error);
@@ -60,6 +62,9 @@ class GameRun {
   bool PlayUntil(const std::function<bool()>& pred, double seconds,
                  const std::string& language = "");
   const std::string& playLog() const { return playLog_; }
+  // The demo player's options for Play and PlayUntil; each call sets the stages, the
+  // language and where its lines go.
+  DemoPlayer::Options& playOptions() { return playOptions_; }
 
   // --- a finger on the interface and the Back key; each runs the frames it takes ---
   // The node at a scene path of the game ("/Canvas/GUIs/Logo/ButtonMenu"), or none.
@@ -83,6 +88,7 @@ class GameRun {
   std::filesystem::path uploads_;
   std::filesystem::path dataDir_, cacheDir_;
   std::string playLog_;
+  DemoPlayer::Options playOptions_;
 };
 
 }  // namespace test
