@@ -52,16 +52,21 @@ class TempFolder {
 };
 
 // What the child has finished, by the demo's reports. The game saves before the demo can
-// see a word spelled or a stage unlocked, so whatever was reported must be stored.
+// see a word spelled or a stage unlocked, so whatever was reported must be stored. A word
+// counts as solved from the start of its celebration, before its points are counted and
+// reported: a kill during the celebration keeps that word too.
 struct Finished {
   int score = 0;
   int goldBoxes = 0;
   std::set<int> unlocked = {1};
   std::map<int, std::set<std::string>> solved;  // stage -> its spelled words
+  // The word on the board when the run ended, if it was not reported spelled.
+  int openStage = 0;
+  std::string openWord;
 
   void Read(const std::string& output) {
     static const std::regex entered(R"(demo: stage (\d+) entered)");
-    static const std::regex heard(R"re(demo: word heard: ".*" \((\d+) fields\))re");
+    static const std::regex heard(R"re(demo: word heard: "(.*)" \((\d+) fields\))re");
     static const std::regex spelled(R"re(demo: word spelled: "(.*)", (\d+) points)re");
     static const std::regex unlock(R"(demo: stage (\d+) unlocked)");
     std::istringstream lines(output);
@@ -71,11 +76,14 @@ struct Finished {
       if (std::regex_search(line, m, entered)) {
         stage = std::stoi(m[1]);
       } else if (std::regex_search(line, m, heard)) {
-        fields = std::stoi(m[1]);
+        fields = std::stoi(m[2]);
+        openStage = stage;
+        openWord = m[1];
       } else if (std::regex_search(line, m, spelled)) {
         solved[stage].insert(m[1]);
         score += std::stoi(m[2]);
         goldBoxes += fields;  // one box per letter
+        openWord.clear();
       } else if (std::regex_search(line, m, unlock)) {
         unlocked.insert(std::stoi(m[1]));
       }
@@ -88,7 +96,7 @@ struct Finished {
   }
 };
 
-void ExpectStored(const fs::path& prefsFile, const Finished& f) {
+void ExpectStored(const fs::path& prefsFile, Finished& f) {
   engine::PreferenceStore store(prefsFile);
   EXPECT_EQ(store.GetInt("Score").value_or(-1), f.score);
   EXPECT_EQ(store.GetInt("GoldBoxes").value_or(-1), f.goldBoxes);
@@ -97,10 +105,14 @@ void ExpectStored(const fs::path& prefsFile, const Finished& f) {
     const std::string s = store.GetString("PL-" + std::to_string(stage)).value_or("");
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s[0] == '1', f.unlocked.contains(stage)) << s;
-    const auto words = f.solved.find(stage);
-    const std::size_t spelled = words == f.solved.end() ? 0 : words->second.size();
-    EXPECT_EQ(static_cast<std::size_t>(std::count(s.begin(), s.end(), 'X')), spelled) << s;
+    std::set<std::string>& words = f.solved[stage];
+    const auto stored = static_cast<std::size_t>(std::count(s.begin(), s.end(), 'X'));
+    const bool celebrated = stage == f.openStage && !f.openWord.empty() &&
+                            !words.contains(f.openWord) && stored == words.size() + 1;
+    if (celebrated) words.insert(f.openWord);  // the next run skips it, as solved
+    EXPECT_EQ(stored, words.size()) << s;
   }
+  f.openWord.clear();
 }
 
 class ProgressKill : public ::testing::Test {
