@@ -137,6 +137,15 @@ void Tessaro::WczytajStanGry() {
     }
     if (marked) panel->node()->SetActive(true);
   }
+  // A finished stage has opened the next one, also when the game ended in the seconds
+  // between its last word and the unlock (the drive back to the menu).
+  for (std::size_t i = 0; i + 1 < etapy.size(); ++i) {
+    Etap* done = etapy[i].get();
+    Etap* next = etapy[i + 1].get();
+    if (done && next && done->aktywny && done->IloscSlow() > 0 && done->CzyZaliczony() &&
+        !next->aktywny)
+      next->Aktywuj();
+  }
   ReloadLettersSprites();
 }
 

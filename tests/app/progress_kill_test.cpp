@@ -100,6 +100,7 @@ void ExpectStored(const fs::path& prefsFile, Finished& f) {
   engine::PreferenceStore store(prefsFile);
   EXPECT_EQ(store.GetInt("Score").value_or(-1), f.score);
   EXPECT_EQ(store.GetInt("GoldBoxes").value_or(-1), f.goldBoxes);
+  std::set<int> opened;
   for (int stage = 1; stage <= kStages; ++stage) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     const std::string s = store.GetString("PL-" + std::to_string(stage)).value_or("");
@@ -111,7 +112,10 @@ void ExpectStored(const fs::path& prefsFile, Finished& f) {
                             !words.contains(f.openWord) && stored == words.size() + 1;
     if (celebrated) words.insert(f.openWord);  // the next run skips it, as solved
     EXPECT_EQ(stored, words.size()) << s;
+    // Killed between a stage's last word and the unlock: the next start opens the next one.
+    if (s[0] == '1' && stored + 1 == s.size() && stage < kStages) opened.insert(stage + 1);
   }
+  f.unlocked.insert(opened.begin(), opened.end());
   f.openWord.clear();
 }
 

@@ -118,6 +118,40 @@ TEST_F(ProgressTest, TheLastUnlockedStageBecomesTheCurrentOne) {
   EXPECT_EQ(tessaro->currEtap.get(), Stage(2));
 }
 
+// The game may end between a stage's last word and the unlock of the next (the drive
+// back to the menu): the finished stage opens the next one when the progress is loaded.
+struct FinishedCase {
+  const char* name;
+  const char* stage2;  // five words
+  const char* stage3;  // two words
+  bool stage3Open, stage4Open;
+};
+class ProgressFinishedStage : public ProgressTest,
+                              public ::testing::WithParamInterface<FinishedCase> {};
+
+TEST_P(ProgressFinishedStage, OpensTheNextStageAtTheLoad) {
+  const FinishedCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LoadWith([&] {
+    Prefs::SetString(Prefs::Lang, "PL");
+    Prefs::SetString("PL-1", "1XXX");
+    Prefs::SetString("PL-2", c.stage2);
+    Prefs::SetString("PL-3", c.stage3);
+    Prefs::SetString("PL-4", "0__");
+  }));
+  EXPECT_TRUE(Stage(2)->aktywny);
+  EXPECT_EQ(Stage(3)->aktywny, c.stage3Open);
+  EXPECT_EQ(Stage(4)->aktywny, c.stage4Open);
+  EXPECT_FALSE(Stage(5)->aktywny);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ProgressFinishedStage,
+    ::testing::Values(FinishedCase{"KilledBeforeTheUnlock", "1XXXXX", "0__", true, false},
+                      FinishedCase{"TwoStagesFinished", "1XXXXX", "1XX", true, true},
+                      FinishedCase{"AWordShort", "1XXXXX", "1X_", true, false},
+                      FinishedCase{"AfterAnUnfinishedStage", "1XXXX_", "0XX", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProgressTest, AGoldBoxOnAFreshInstallIsKeptInMemoryAndStoredAtTheNextSave) {
   ASSERT_NO_FATAL_FAILURE(LoadAtMenu());
   tessaro->wyraz = "KOT";
