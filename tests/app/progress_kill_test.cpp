@@ -188,17 +188,20 @@ TEST_F(ProgressKill, EveryFinishedWordAndUnlockOutlivesAKill) {
   const int extra = rounds ? std::atoi(rounds) : 0;
   const unsigned seed = static_cast<unsigned>(std::random_device{}());
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMs(0, 6000);
+  // Somewhere in the play of a word or its celebration (a word takes 1 to 3 s here).
+  std::uniform_int_distribution<int> delayMs(0, 3000);
   for (int round = 0; round < extra; ++round) {
     SCOPED_TRACE("random kill " + std::to_string(round) + ", seed " + std::to_string(seed));
+    if (!game.WaitForLine("demo: word heard", kLineWait)) break;  // the demo is done
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     KillAndCheck();
     if (HasFatalFailure()) return;
   }
   if (extra > 0) {
+    std::size_t words = 0;
+    for (const auto& [stage, spelled] : finished.solved) words += spelled.size();
     std::printf("%d kills at random moments: %zu words and %zu stages unlocked kept, score %d\n",
-                extra, finished.solved[1].size() + finished.solved[2].size(),
-                finished.unlocked.size(), finished.score);
+                extra, words, finished.unlocked.size(), finished.score);
   }
   game.Kill();
 }
