@@ -1,6 +1,7 @@
 #include "sound_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "loudness.h"
@@ -104,9 +105,11 @@ void SoundRules::CheckBalance(const Measured& m, ProblemList& p, std::ostream* r
       *report << "loudness " << code << ": narrator " << Number(narrator, "%.1f") << " LUFS over "
               << clips.size() << " clips (" << Number(quiet->lufs, "%.1f") << " to "
               << Number(loud->lufs, "%.1f") << ")";
-      if (loudestEffect)
-        *report << ", the loudest effect " << Number(narrator - loudestEffect->lufs, "%.1f")
-                << " LU below it";
+      if (loudestEffect) {
+        const double under = narrator - loudestEffect->lufs;
+        *report << ", the loudest effect " << Number(std::fabs(under), "%.1f") << " LU "
+                << (under >= 0 ? "below" : "above") << " it";
+      }
       *report << "\n";
     }
     // Every clip of the narrator, not only the whole: a child hears one word at a time.
