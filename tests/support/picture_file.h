@@ -20,5 +20,8 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
 // The same picture as PNG bytes.
 std::vector<std::uint8_t> EncodePng(int width, int height,
                                     const std::function<Rgba(int x, int y)>& pixel);
+// A black picture of one bit per pixel, as PNG bytes: a few kilobytes for every
+// 12000 x 12000 pixels it declares, which a decoder turns into gigabytes.
+std::vector<std::uint8_t> EncodeBlackPng1Bit(int width, int height);
 
 }  // namespace test

@@ -24,6 +24,9 @@ namespace {
 // No asset of the game comes near this; a damaged or hostile archive claiming more is
 // refused before anything is allocated (bytes).
 constexpr zip_uint64_t kMaxEntrySize = 256ull << 20;
+// The index is read and parsed whole when a bundle opens; the game's largest is about
+// 260 KB (bytes).
+constexpr zip_uint64_t kMaxIndexSize = 4ull << 20;
 
 struct Registry {
   std::vector<std::unique_ptr<AssetBundle>> bundles;
@@ -123,7 +126,7 @@ AssetBundle* AssetBundle::Open(std::unique_ptr<Archive> archive, std::string lab
   }
   std::vector<std::uint8_t> text;
   std::string problem;
-  if (!bundle->ReadEntry(indexEntry, text, problem)) {
+  if (!bundle->ReadEntry(indexEntry, text, problem, kMaxIndexSize)) {
     SetError(error, "bundle '" + label + "' has an unreadable index (" + problem + ")");
     return nullptr;
   }
@@ -205,7 +208,7 @@ std::optional<AssetType> AssetBundle::GetAssetType(std::string_view assetName) c
 }
 
 bool AssetBundle::ReadEntry(std::int64_t zipIndex, std::vector<std::uint8_t>& out,
-                            std::string& error) const {
+                            std::string& error, std::uint64_t maxSize) const {
   zip_t* zip = archive_->zip;
   zip_stat_t stat;
   zip_stat_init(&stat);
@@ -214,8 +217,8 @@ bool AssetBundle::ReadEntry(std::int64_t zipIndex, std::vector<std::uint8_t>& ou
     error = zip_strerror(zip);
     return false;
   }
-  if (stat.size > kMaxEntrySize) {
-    error = "entry too large";
+  if (stat.size > std::min<zip_uint64_t>(maxSize, kMaxEntrySize)) {
+    error = "entry too large (" + std::to_string(stat.size) + " bytes)";
     return false;
   }
   // Stored entries are read as they lie in the file, without a second checksum pass over

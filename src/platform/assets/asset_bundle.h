@@ -14,6 +14,7 @@
 // Bundles hold data only; nothing in one is ever executed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -120,7 +121,9 @@ class AssetBundle : public Object {
   AssetBundle();
   static AssetBundle* Open(std::unique_ptr<Archive> archive, std::string label, std::string* error);
   const Entry* Find(std::string_view assetName) const;
-  bool ReadEntry(std::int64_t zipIndex, std::vector<std::uint8_t>& out, std::string& error) const;
+  // At most `maxSize` bytes (and never more than any entry may have).
+  bool ReadEntry(std::int64_t zipIndex, std::vector<std::uint8_t>& out, std::string& error,
+                 std::uint64_t maxSize = UINT64_MAX) const;
   std::shared_ptr<Object> Decode(const Entry& entry, AssetType type);
 
   std::unique_ptr<Archive> archive_;

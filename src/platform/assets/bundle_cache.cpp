@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "platform/assets/asset_name.h"
@@ -40,6 +41,15 @@ std::uint64_t ReadStamp(const fs::path& info) {
   std::uint64_t stamp = 0;
   if (in >> word >> stamp && word == "cached:") return stamp;
   return 0;
+}
+
+// The "xxh128:" line of an __info file; the zero hash when there is none.
+Hash128 ReadStoredHash(const fs::path& info) {
+  std::ifstream in(info);
+  std::string word, value;
+  while (in >> word >> value)
+    if (word == "xxh128:") return Hash128::Parse(value);
+  return {};
 }
 
 bool ProcessIsGone(const std::string& fileName) {
@@ -148,10 +158,34 @@ fs::path BundleCache::NewTemporaryFile(std::string_view name) {
          (std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + safeName + ".part");
 }
 
+bool BundleCache::Verify(std::string_view name, const Hash128& version, std::string& problem) {
+  const fs::path file = CachedFile(name, version);
+  Hash128 expected = ReadStoredHash(file.parent_path() / kInfoFile);
+  if (!expected.isValid()) expected = version;
+  const std::optional<Hash128> actual = Hash128::ComputeFile(file);
+  if (!actual) {
+    problem = "the cached copy of '" + std::string(name) + "' cannot be read";
+    return false;
+  }
+  if (*actual != expected) {
+    problem = "the cached copy of '" + std::string(name) + "' version " + version.ToString() +
+              " is damaged (its hash is " + actual->ToString() + ", not " + expected.ToString() +
+              ")";
+    return false;
+  }
+  return true;
+}
+
 bool BundleCache::Store(std::string_view name, const Hash128& version,
                         const fs::path& downloadedFile, std::string& error) {
   if (!AssetName::IsPlain(name)) {
     error = "'" + std::string(name) + "' cannot be cached: not a plain bundle name";
+    return false;
+  }
+  // Kept with the copy, so that damage done to it later is noticed when it is opened.
+  const std::optional<Hash128> hash = Hash128::ComputeFile(downloadedFile);
+  if (!hash) {
+    error = "cannot read the download " + downloadedFile.string();
     return false;
   }
   std::error_code ec;
@@ -166,7 +200,8 @@ bool BundleCache::Store(std::string_view name, const Hash128& version,
   }
   {
     std::ofstream info(staging / kInfoFile, std::ios::trunc);
-    info << "cached: " << NextCacheStamp() << "\n";
+    info << "cached: " << NextCacheStamp() << "\n"
+         << "xxh128: " << hash->ToString() << "\n";
     if (!info) {
       error = "cannot write " + (staging / kInfoFile).string();
       fs::remove_all(staging, ec);

@@ -3,6 +3,7 @@
 //
 //   bundles/<name>/<version: 32 hex digits>/__data   the bundle file
 //   bundles/<name>/<version>/__info                  when it was cached (orders versions)
+//                                                    and the XXH128 of the bundle file
 //
 // A new version is assembled beside its final place and renamed into it, and a download
 // is first written to a temporary file under bundles/.tmp, so a crash never leaves a half
@@ -42,6 +43,11 @@ class BundleCache {
   static std::filesystem::path CachedFile(std::string_view name, const Hash128& version);
   // A fresh temporary file name for a download of `name` (the file is not created).
   static std::filesystem::path NewTemporaryFile(std::string_view name);
+  // Whether the cached file of a version still has the hash it was stored with (for a
+  // copy stored without one: the version itself, the bundle's hash). False, with
+  // `problem`, for a missing, unreadable or damaged copy. Hashing costs about a
+  // millisecond per 10 MB.
+  static bool Verify(std::string_view name, const Hash128& version, std::string& problem);
   // Moves a finished download into the cache as `version`, replacing what was there.
   static bool Store(std::string_view name, const Hash128& version,
                     const std::filesystem::path& downloadedFile, std::string& error);

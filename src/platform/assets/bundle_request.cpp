@@ -3,6 +3,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/bundle_cache.h"
 #include "platform/assets/crc32.h"
+#include "platform/core/log.h"
 #include "platform/net/download_handler_buffer.h"
 #include "platform/net/download_handler_file.h"
 #include "platform/net/network_system.h"
@@ -130,15 +131,23 @@ void BundleRequest::Send(NetworkSystem& system) {
   web_->Send(system);
 }
 
-bool BundleRequest::OpenCached() {
-  AssetBundle* bundle =
-      AssetBundle::LoadFromFile(BundleCache::CachedFile(name_, *version_), &cacheError_, name_);
+AssetBundle* BundleRequest::OpenCachedVersion(const std::string& name, const Hash128& version,
+                                              std::string& problem) {
+  AssetBundle* bundle = nullptr;
+  if (BundleCache::Verify(name, version, problem))
+    bundle = AssetBundle::LoadFromFile(BundleCache::CachedFile(name, version), &problem, name);
   if (!bundle) {
-    // A damaged copy is dropped and the bundle fetched again.
-    BundleCache::ClearCachedVersion(name_, *version_);
-    cacheError_.clear();
-    return false;
+    Debug::LogWarning(problem + "; the copy is removed");
+    BundleCache::ClearCachedVersion(name, version);
   }
+  return bundle;
+}
+
+bool BundleRequest::OpenCached() {
+  std::string problem;
+  AssetBundle* bundle = OpenCachedVersion(name_, *version_, problem);
+  // A damaged copy is gone now, and the bundle is fetched again.
+  if (!bundle) return false;
   cached_ = bundle;
   fromCache_ = true;
   return true;

@@ -8,7 +8,9 @@
 //
 // A crc of 0 checks nothing. A download that fails, is cut off, has the wrong CRC or is
 // not a readable bundle fails the request and leaves nothing in the cache. Send() answers
-// a cached version at once; a download advances with the frames like any web request.
+// a cached version at once, once its copy has passed its hash check (a damaged copy is
+// dropped and the bundle fetched again); a download advances with the frames like any
+// web request, within a deadline that fits the bundle's size.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,11 @@ class BundleRequest {
 
   void Send();
   void Send(NetworkSystem& system);
+
+  // Opens a cached version after checking its copy; a damaged or unreadable copy is
+  // removed from the cache and nothing comes back, with `problem` set.
+  static AssetBundle* OpenCachedVersion(const std::string& name, const Hash128& version,
+                                        std::string& problem);
 
   const std::string& url() const { return url_; }
   // The bundle's name: the last part of its address.

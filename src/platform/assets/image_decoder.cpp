@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/render/texture.h"
@@ -16,9 +17,15 @@ std::unique_ptr<Texture> ImageDecoder::Decode(std::string name, const std::uint8
     error = "empty or oversized picture";
     return nullptr;
   }
+  int width = 0, height = 0, channels = 0;
+  if (ReadSize(data, size, width, height) && (width > kMaxSide || height > kMaxSide)) {
+    error = "the picture declares " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than the " + std::to_string(kMaxSide) + " x " +
+            std::to_string(kMaxSide) + " a picture may have";
+    return nullptr;
+  }
   // Per thread, so a tool decoding on another thread is not affected.
   stbi_set_flip_vertically_on_load_thread(1);
-  int width = 0, height = 0, channels = 0;
   stbi_uc* pixels =
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
   if (!pixels) {

@@ -13,7 +13,13 @@ class Texture;
 
 class ImageDecoder {
  public:
-  // Nothing, with `error` set, when the bytes are not a picture stb can read.
+  // The largest side a picture may declare (pixels). The game's largest pictures are
+  // about 1400 pixels wide; a file declaring more is refused before a pixel is decoded,
+  // since a small file can declare a picture of gigabytes.
+  static constexpr int kMaxSide = 4096;
+
+  // Nothing, with `error` set, when the bytes are not a picture stb can read or declare a
+  // side larger than kMaxSide.
   static std::unique_ptr<Texture> Decode(std::string name, const std::uint8_t* data,
                                          std::size_t size, std::string& error);
   // Reads only the header: the size in pixels.

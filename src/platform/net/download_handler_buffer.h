@@ -11,6 +11,9 @@ namespace engine {
 
 class DownloadHandlerBuffer : public DownloadHandler {
  public:
+  // `maxBytes`: a body larger than this (announced or arriving) is refused; 0 for no limit.
+  explicit DownloadHandlerBuffer(std::uint64_t maxBytes = 0) : maxBytes_(maxBytes) {}
+
   bool Begin(std::uint64_t expectedLength) override;
   bool ReceiveData(const std::uint8_t* data, std::size_t size) override;
 
@@ -21,6 +24,9 @@ class DownloadHandlerBuffer : public DownloadHandler {
   }
 
  private:
+  bool TooLarge(std::uint64_t bytes);
+
+  std::uint64_t maxBytes_ = 0;
   std::vector<std::uint8_t> data_;
 };
 

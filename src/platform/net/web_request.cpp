@@ -3,9 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/net/download_handler_buffer.h"
 #include "platform/net/network_system.h"
@@ -36,6 +41,46 @@ std::string TrimLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
     line.remove_suffix(1);
   return std::string(line);
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// Scheme, host (lower case) and port of an address, `location` resolved against `base`.
+struct UrlParts {
+  std::string scheme, host, port, full;
+};
+bool ParseUrl(const std::string& base, std::string_view location, UrlParts& parts) {
+  UrlHandle url(curl_url(), &curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return false;
+  if (!location.empty() &&
+      curl_url_set(url.get(), CURLUPART_URL, std::string(location).c_str(), 0) != CURLUE_OK)
+    return false;
+  const auto get = [&](CURLUPart part, unsigned flags, std::string& out) {
+    char* value = nullptr;
+    if (curl_url_get(url.get(), part, &value, flags) != CURLUE_OK) return false;
+    out = value;
+    curl_free(value);
+    return true;
+  };
+  if (!get(CURLUPART_SCHEME, 0, parts.scheme) || !get(CURLUPART_HOST, 0, parts.host) ||
+      !get(CURLUPART_PORT, CURLU_DEFAULT_PORT, parts.port) || !get(CURLUPART_URL, 0, parts.full))
+    return false;
+  for (char& c : parts.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : parts.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return true;
 }
 
 }  // namespace
@@ -80,6 +125,7 @@ void WebRequest::Send(NetworkSystem& system) {
     Fail(WebRequestResult::ConnectionError, problem);
     return;
   }
+  sentAt_ = SteadySeconds();
   system.Start(*this);
 }
 
@@ -103,14 +149,16 @@ bool WebRequest::Configure(std::string& problem) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Only the web: a URL or a redirect can never make the game read a local file.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // What arrives over TLS never comes from a plain-text hop (OnHeader also checks the host).
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                   StartsWithNoCase(url_, "https://") ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tessaro/1.0");
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, std::max(1024L, receiveBufferBytes));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    std::max(1L, Milliseconds(connectTimeoutSeconds)));
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, lowSpeedBytesPerSecond));
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                    std::max(1L, static_cast<long>(std::ceil(stallTimeoutSeconds))));
   if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(timeoutSeconds));
@@ -120,6 +168,9 @@ bool WebRequest::Configure(std::string& problem) {
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebRequest::OnProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 
   if (const std::filesystem::path& ca = ExtraCa(); !ca.empty()) {
     std::string pem = ReadText(ca);
@@ -157,8 +208,55 @@ std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count
   auto* request = static_cast<WebRequest*>(self);
   std::string_view line(data, size * count);
   // Every response of a redirect chain starts with its status line; the last one counts.
-  if (line.starts_with("HTTP/")) request->statusLine_ = TrimLineEnd(line);
+  if (line.starts_with("HTTP/")) {
+    request->statusLine_ = TrimLineEnd(line);
+    const std::size_t space = line.find(' ');
+    request->lastStatus_ =
+        space == std::string_view::npos ? 0 : std::strtol(line.data() + space + 1, nullptr, 10);
+  } else if (request->lastStatus_ >= 300 && request->lastStatus_ < 400 &&
+             StartsWithNoCase(line, "location:")) {
+    std::string location = TrimLineEnd(line.substr(9));
+    location.erase(0, location.find_first_not_of(" \t"));
+    std::string problem = request->RedirectProblem(location);
+    if (!problem.empty()) {
+      request->refusedRedirect_ = std::move(problem);
+      return 0;  // ends the transfer before curl follows
+    }
+  }
   return size * count;
+}
+
+std::string WebRequest::RedirectProblem(std::string_view location) const {
+  char* current = nullptr;
+  curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_EFFECTIVE_URL, &current);
+  UrlParts from, to;
+  if (!ParseUrl(url_, {}, from) || !ParseUrl(current ? current : url_, location, to))
+    return "Redirect to '" + std::string(location) + "' refused: not an address";
+  const std::string refused = "Redirect from '" + url_ + "' to '" + to.full + "' refused: ";
+  if (from.scheme == "https" && to.scheme != "https") return refused + "it leaves https";
+  if (to.host != from.host) return refused + "another host";
+  if (to.scheme == from.scheme && to.port != from.port) return refused + "another port";
+  return {};
+}
+
+int WebRequest::OnProgress(void* self, std::int64_t downloadTotal, std::int64_t downloadNow,
+                           std::int64_t uploadTotal, std::int64_t uploadNow) {
+  auto* request = static_cast<WebRequest*>(self);
+  if (request->minimumBytesPerSecond <= 0) return 0;
+  // What is known of the size: the announced lengths, or what has moved when more.
+  const double bytes = static_cast<double>(std::max(downloadTotal, downloadNow)) +
+                       static_cast<double>(std::max(uploadTotal, uploadNow));
+  const double allowed = std::max(1.0f, request->connectTimeoutSeconds) +
+                         std::max(1.0f, request->stallTimeoutSeconds) +
+                         bytes / request->minimumBytesPerSecond;
+  const double elapsed = SteadySeconds() - request->sentAt_;
+  if (elapsed <= allowed) return 0;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Operation timed out: %.0f bytes did not arrive within %.1f seconds", bytes,
+                allowed);
+  request->deadlineMissed_ = text;
+  return 1;  // aborts the transfer
 }
 
 std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -218,6 +316,14 @@ void WebRequest::Finish(int curlCode) {
   }
   if (code == CURLE_WRITE_ERROR && handlerRefused_) {
     Fail(WebRequestResult::DataProcessingError, handler_->error());
+    return;
+  }
+  if (code == CURLE_WRITE_ERROR && !refusedRedirect_.empty()) {
+    Fail(WebRequestResult::ProtocolError, refusedRedirect_);
+    return;
+  }
+  if (code == CURLE_ABORTED_BY_CALLBACK && !deadlineMissed_.empty()) {
+    Fail(WebRequestResult::ConnectionError, deadlineMissed_);
     return;
   }
   std::string message = curl_easy_strerror(code);

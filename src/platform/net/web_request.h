@@ -9,6 +9,11 @@
 //
 // TLS certificates are always verified. A self-signed server (the local content server)
 // is trusted by naming its certificate with SetExtraCaFile, on top of the system's CAs.
+// Redirects are followed only on the same host, and never from https to plain http.
+//
+// Every request has a deadline that fits its size: once the answer's length is known it
+// must arrive at minimumBytesPerSecond on average (after the connect and stall times as
+// grace), so a server that trickles a byte a second cannot hold a request for ever.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +48,16 @@ class WebRequest {
 
   // --- settings, read by Send ---
   float connectTimeoutSeconds = 10;
-  // A transfer that moves no byte for this long is abandoned (seconds, at least 1).
+  // A transfer slower than lowSpeedBytesPerSecond for this long is abandoned (seconds, at
+  // least 1).
   float stallTimeoutSeconds = 20;
-  // The whole request, seconds; 0 for no limit (large downloads rely on the stall limit).
+  long lowSpeedBytesPerSecond = 1024;
+  // The whole request, seconds; 0 for no fixed limit (the size deadline still holds).
   float timeoutSeconds = 0;
+  // The size deadline: a request that announced (or moved) N bytes ends as timed out when
+  // it is not done connectTimeoutSeconds + stallTimeoutSeconds + N / minimumBytesPerSecond
+  // after Send; 0 for none.
+  double minimumBytesPerSecond = 16 * 1024;
   // Bytes taken from the socket per read. Small, so one frame's poll never swallows
   // megabytes at once.
   long receiveBufferBytes = 4096;
@@ -92,6 +103,11 @@ class WebRequest {
   void Fail(WebRequestResult result, std::string error);
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+  static int OnProgress(void* self, std::int64_t downloadTotal, std::int64_t downloadNow,
+                        std::int64_t uploadTotal, std::int64_t uploadNow);
+  // Empty when the redirect to `location` (as the header wrote it) may be followed;
+  // otherwise why not.
+  std::string RedirectProblem(std::string_view location) const;
 
   std::string method_;
   std::string url_;
@@ -111,6 +127,10 @@ class WebRequest {
   std::uint64_t expected_ = 0;
   std::uint64_t received_ = 0;
   std::string error_;
+  long lastStatus_ = 0;          // of the response whose headers are arriving
+  std::string refusedRedirect_;  // why a redirect was not followed
+  std::string deadlineMissed_;   // set when the size deadline ended the request
+  double sentAt_ = 0;            // steady clock, seconds
 };
 
 }  // namespace engine

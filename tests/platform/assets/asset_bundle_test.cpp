@@ -296,7 +296,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const fs::path&, const fs::path& b) {
                                    WriteZip(b, {{"index.json", kIndexWithMissingEntry}});
                                  },
-                                 "has no data"}),
+                                 "has no data"},
+                      // Parsed whole when the bundle opens: 5 MB of index is refused unread.
+                      BrokenCase{"IndexLargerThanAnIndexMayBe",
+                                 [](const fs::path&, const fs::path& b) {
+                                   std::string index = kIndexWithMissingEntry;
+                                   index.insert(
+                                       index.size() - 1,
+                                       ", \"padding\": \"" + std::string(5 << 20, ' ') + "\"");
+                                   WriteZip(b, {{"index.json", index}});
+                                 },
+                                 "unreadable index (entry too large"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The data of one archive entry inside the bundle file (from its local header).
@@ -342,6 +352,54 @@ TEST_F(AssetBundleTest, ADamagedCompressedEntryFailsItsChecksum) {
   EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("lista"), nullptr);
   EXPECT_TRUE(world.HasLog("asset lista cannot be read"));
 }
+
+// A picture's size is read before it is decoded: a small file declaring a huge picture
+// is refused instead of taking gigabytes.
+struct PictureSizeCase {
+  const char* name;
+  int width, height;
+  bool decodes;
+};
+
+class PictureSizeTest : public ::testing::TestWithParam<PictureSizeCase> {
+ protected:
+  test::TestWorld world;
+  TempFolder folder;
+};
+
+TEST_P(PictureSizeTest, APictureLargerThanAnyOfTheGamesIsRefusedBeforeDecoding) {
+  const PictureSizeCase& c = GetParam();
+  const std::vector<std::uint8_t> png = test::EncodeBlackPng1Bit(c.width, c.height);
+  ASSERT_LT(png.size(), 64u << 10) << "the file itself is small";
+  test::BundleSource source(folder.path / "src");
+  source.Text("bomba.png", std::string(png.begin(), png.end()));
+  const fs::path file = folder.path / "out" / "obrazki";
+  source.Build(file);
+  std::string error;
+  AssetBundle* bundle = AssetBundle::LoadFromFile(file, &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  engine::Texture* texture = bundle->LoadAsset<engine::Texture>("bomba");
+  if (c.decodes) {
+    ASSERT_NE(texture, nullptr) << testing::PrintToString(world.Messages());
+    EXPECT_EQ(texture->width(), c.width);
+  } else {
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_TRUE(world.HasLog("Bundle obrazki: asset bomba cannot be read: the picture declares " +
+                             std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             " pixels"))
+        << testing::PrintToString(world.Messages());
+  }
+  bundle->Unload(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PictureSizeTest,
+    ::testing::Values(PictureSizeCase{"WideAtTheLimit", 4096, 2, true},
+                      PictureSizeCase{"OnePixelWiderThanTheLimit", 4097, 2, false},
+                      PictureSizeCase{"OnePixelTallerThanTheLimit", 2, 4097, false},
+                      // The tester's picture: 17 KB declaring 12000 x 12000 pixels.
+                      PictureSizeCase{"TheTestersPictureBomb", 12000, 12000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -208,6 +208,56 @@ TEST_F(BundleRequestTest, ADamagedCachedCopyIsDroppedAndFetchedAgain) {
             test::ReadFileText(Root() / "obrazki"));
 }
 
+// Damage that leaves the archive readable (a byte inside a stored picture) used to go
+// unnoticed, and every run logged the pictures as unreadable. The copy's hash is checked
+// when it is opened: it is dropped, and fetched again when the server answers.
+struct DamageCase {
+  const char* name;
+  bool serverUp;
+};
+
+class BundleRequestDamageTest : public BundleRequestTest,
+                                public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(BundleRequestDamageTest, ADamagedCachedCopyIsNoticedWhenItIsOpened) {
+  const std::string good = test::ReadFileText(Root() / "obrazki");
+  const fs::path temp = BundleCache::NewTemporaryFile("obrazki");
+  test::WriteFileText(temp, good);
+  std::string error;
+  ASSERT_TRUE(BundleCache::Store("obrazki", Hash(), temp, error)) << error;
+  // A byte in the middle of the picture's data: the zip directory stays whole.
+  std::string damaged = good;
+  const std::size_t at = damaged.find("IDAT");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 6] = static_cast<char>(damaged[at + 6] ^ 0x5A);
+  test::WriteFileText(BundleCache::CachedFile("obrazki", Hash()), damaged);
+
+  const std::string url =
+      GetParam().serverUp ? Url("obrazki")
+                          : "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/Tessaro/obrazki";
+  auto request = BundleRequest::Get(url, Hash(), Crc());
+  request->Send();
+  ASSERT_TRUE(RunUntilDone(world, *request));
+  EXPECT_FALSE(request->fromCache());
+  EXPECT_TRUE(
+      world.HasLog("the cached copy of 'obrazki' version " + Hash().ToString() + " is damaged"))
+      << testing::PrintToString(world.Messages());
+  if (GetParam().serverUp) {
+    ASSERT_NE(request->bundle(), nullptr) << request->error();
+    EXPECT_NE(request->bundle()->LoadAsset<engine::Texture>("kot"), nullptr);
+    EXPECT_FALSE(world.HasLog("cannot be read"));
+    EXPECT_EQ(test::ReadFileText(BundleCache::CachedFile("obrazki", Hash())), good);
+  } else {
+    EXPECT_EQ(request->bundle(), nullptr);
+    EXPECT_FALSE(BundleCache::IsVersionCached("obrazki", Hash())) << "the damaged copy is gone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, BundleRequestDamageTest,
+                         ::testing::Values(DamageCase{"FetchedAgain", true},
+                                           DamageCase{"DroppedWhileOffline", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BundleRequestTest, AServerStoppedInTheMiddleOfADownloadLeavesNoPartOfItCached) {
   TempFolder own;
   fs::create_directories(own.path / "root");

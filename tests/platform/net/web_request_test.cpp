@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "net_test_server.h"
+#include "platform/net/download_handler_buffer.h"
 #include "platform/net/download_handler_file.h"
 #include "platform/net/network_system.h"
+#include "support/hostile_server.h"
 #include "support/self_signed_certificate.h"
 #include "support/test_world.h"
 
@@ -65,6 +67,7 @@ class WebRequestTest : public ::testing::Test {
     fs::create_directories(Root());
     WriteRootFile(Root(), "hello.txt", "Dzien dobry\n");
     WriteRootFile(Root(), "empty.bin", "");
+    WriteRootFile(Root(), "moved.txt", "Tu jestem\n");
     std::mt19937 random(7);
     big_ = new std::string(3 << 20, '\0');
     for (char& c : *big_) c = static_cast<char>(random());
@@ -321,5 +324,124 @@ TEST_F(WebRequestTest, AnUnreadableExtraCaFileFailsTheRequestInsteadOfTrustingAn
   EXPECT_EQ(request->result(), Result::ConnectionError);
   EXPECT_NE(request->error().find("no-such-ca.pem"), std::string::npos);
 }
+
+// --- hostile servers: trickles, redirects, endless answers ---
+
+// The hostile server over the same files, plain or with TLS, with a rule for `path`; the
+// request asks for `path` and is tuned by the case.
+struct HostileCase {
+  const char* name;
+  bool tls;
+  const char* path;
+  // The rule; `plain` and `secure` are the two servers' base addresses.
+  std::function<test::HostileServer::Rule(const std::string& plain, const std::string& secure)>
+      rule;
+  std::function<void(WebRequest&)> tune;
+  Result result;
+  const char* bodyOrError;  // the body on success, a part of the error otherwise
+};
+
+class HostileAnswerTest : public WebRequestTest,
+                          public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileAnswerTest, EndsAsTheGameNeedsIt) {
+  const HostileCase& c = GetParam();
+  TempFolder tls;
+  test::SelfSignedCertificate certificate;
+  std::string error;
+  ASSERT_TRUE(certificate.Create(tls.path, error)) << error;
+  ExtraCaGuard trusted(certificate.cert);
+  test::HostileServer plain, secure;
+  ASSERT_TRUE(plain.Start(Root(), error)) << error;
+  ASSERT_TRUE(secure.Start(Root(), error, &certificate)) << error;
+  test::HostileServer& server = c.tls ? secure : plain;
+  server.SetRule(std::string("/Tessaro") + c.path, c.rule(plain.baseUrl(), secure.baseUrl()));
+
+  auto request = WebRequest::Get(server.baseUrl() + c.path);
+  if (c.tune) c.tune(*request);
+  request->Send();
+  ASSERT_TRUE(RunUntilDone(world, *request, 30)) << "the request never ended";
+  EXPECT_EQ(request->result(), c.result) << request->error();
+  if (c.result == Result::Success) {
+    EXPECT_EQ(request->text(), c.bodyOrError);
+  } else {
+    EXPECT_NE(request->error().find(c.bodyOrError), std::string::npos) << request->error();
+    if (c.result != Result::ConnectionError) {
+      EXPECT_TRUE(request->text().empty()) << "nothing of a refused answer reaches the caller";
+    }
+  }
+}
+
+using Rule = test::HostileServer;
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HostileAnswerTest,
+    ::testing::Values(
+        // The tester's server: a byte a second never tripped a low-speed limit of 1 byte/s.
+        HostileCase{
+            "OneBytePerSecond", false, "/hello.txt", [](auto&, auto&) { return Rule::Trickle(1); },
+            [](WebRequest& r) { r.stallTimeoutSeconds = 1; }, Result::ConnectionError, "too slow"},
+        // Never stalled, too slow for its size: 3 MB at 200 KB/s when 1 MB/s (after 4 s
+        // of grace) is the least it may have.
+        HostileCase{"SlowerThanItsSizeAllows", false, "/big.bin",
+                    [](auto&, auto&) { return Rule::Trickle(200e3); },
+                    [](WebRequest& r) {
+                      r.connectTimeoutSeconds = 1;
+                      r.stallTimeoutSeconds = 3;
+                      r.lowSpeedBytesPerSecond = 1;
+                      r.minimumBytesPerSecond = 1 << 20;
+                    },
+                    Result::ConnectionError, "did not arrive within 7.0 seconds"},
+        HostileCase{"ARedirectOnTheSameHostIsFollowed",
+                    false,
+                    "/hello.txt",
+                    [](auto&, auto&) { return Rule::Redirect("/Tessaro/moved.txt"); },
+                    {},
+                    Result::Success,
+                    "Tu jestem\n"},
+        HostileCase{
+            "ARedirectFromHttpsToHttpIsRefused",
+            true,
+            "/hello.txt",
+            [](const std::string& plain, auto&) { return Rule::Redirect(plain + "/moved.txt"); },
+            {},
+            Result::ProtocolError,
+            "it leaves https"},
+        HostileCase{"ARedirectToAnotherHostIsRefused",
+                    false,
+                    "/hello.txt",
+                    [](const std::string& plain, auto&) {
+                      std::string other = plain;
+                      other.replace(other.find("127.0.0.1"), 9, "localhost");
+                      return Rule::Redirect(other + "/moved.txt");
+                    },
+                    {},
+                    Result::ProtocolError,
+                    "another host"},
+        HostileCase{"ARedirectToAnotherPortIsRefused",
+                    true,
+                    "/hello.txt",
+                    [](auto&, const std::string& secure) {
+                      std::string other = secure;
+                      other.replace(other.rfind(':'), std::string::npos, ":1/Tessaro");
+                      return Rule::Redirect(other + "/moved.txt");
+                    },
+                    {},
+                    Result::ProtocolError,
+                    "another port"},
+        HostileCase{"AHugeAnnouncedAnswerForALimitedBuffer", false, "/hello.txt",
+                    [](auto&, auto&) { return Rule::Endless(1536ull << 20); },
+                    [](WebRequest& r) {
+                      r.SetDownloadHandler(
+                          std::make_unique<engine::DownloadHandlerBuffer>(1 << 20));
+                    },
+                    Result::DataProcessingError, "larger than the 1048576 bytes"},
+        HostileCase{"AnEndlessUnannouncedAnswerForALimitedBuffer", false, "/hello.txt",
+                    [](auto&, auto&) { return Rule::Endless(0); },
+                    [](WebRequest& r) {
+                      r.SetDownloadHandler(
+                          std::make_unique<engine::DownloadHandlerBuffer>(1 << 20));
+                    },
+                    Result::DataProcessingError, "larger than the 1048576 bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
