@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/json_file.h"
 #include "platform/core/singleton.h"
+#include "platform/net/download_handler_buffer.h"
 #include "platform/net/reachability.h"
 #include "platform/net/web_request.h"
 #include "platform/services/analytics.h"
@@ -216,35 +217,42 @@ void AssetBundleManager::LoadFromFile(std::shared_ptr<AssetConfig> record) {
 }
 
 engine::Routine AssetBundleManager::Download(std::shared_ptr<AssetConfig> record) {
-  // 1. The manifest next to the bundle.
+  // 1. The manifest next to the bundle: small, so it has a small deadline and a size limit.
   const std::string url = Combine(record->path, record->name);
   const std::string manifestUrl = url + ".manifest";
   std::unique_ptr<engine::WebRequest> manifest = engine::WebRequest::Get(manifestUrl);
+  manifest->timeoutSeconds = kManifestSeconds;
+  manifest->SetDownloadHandler(std::make_unique<engine::DownloadHandlerBuffer>(kMaxManifestBytes));
   manifest->Send();
   co_await engine::WaitUntil{[&manifest] { return manifest->isDone(); }};
 
-  // 2. Its CRC and hash; a failed manifest leaves what the record had.
+  // 2. Its CRC and hash. A manifest that did not come, or came without a hash (a
+  // half-written upload), is a failed download: the record keeps what it had, and what
+  // is cached stays.
+  std::string manifestProblem = manifest->error();
   if (manifest->result() == engine::WebRequestResult::Success) {
     const std::vector<std::string_view> lines = engine::BundleManifest::Lines(manifest->text());
-    if (lines.size() > 1 && lines[1].find("CRC:") != std::string_view::npos) {
-      const std::string value(lines[1].size() > 5 ? lines[1].substr(5) : std::string_view());
-      engine::Debug::Log(engine::Format("Bundle {1} CRC: {0}", value, record->name), node());
-      record->crc = engine::BundleManifest::ParseCrc(lines[1]);
-    }
-    record->hash = {};
-    if (lines.size() > 5 && lines[5].find("Hash:") != std::string_view::npos) {
+    const bool hasHash = lines.size() > 5 && lines[5].find("Hash:") != std::string_view::npos &&
+                         engine::BundleManifest::ParseHash(lines[5]).isValid();
+    if (!hasHash) {
+      manifestProblem = "the manifest has no hash";
+    } else {
+      record->crc = 0;
+      if (lines[1].find("CRC:") != std::string_view::npos) {
+        const std::string value(lines[1].size() > 5 ? lines[1].substr(5) : std::string_view());
+        engine::Debug::Log(engine::Format("Bundle {1} CRC: {0}", value, record->name), node());
+        record->crc = engine::BundleManifest::ParseCrc(lines[1]);
+      }
       const std::string value = Trimmed(lines[5].substr(lines[5].find(':') + 1));
       engine::Debug::Log(engine::Format("Bundle {1} Hash: {0}", value, record->name), node());
       record->hash = engine::BundleManifest::ParseHash(lines[5]);
-    } else if (record->crc != 0) {
-      engine::BundleCache::ClearAllCachedVersions(record->name);
     }
-  } else {
+  }
+  if (!manifestProblem.empty())
     engine::Debug::LogError(
         engine::Format("Failed to download manifest file for {0} from URL '{2}' :\n\t{1}",
-                       record->name, manifest->error(), manifestUrl),
+                       record->name, manifestProblem, manifestUrl),
         node());
-  }
 
   // 3. Which version to ask for.
   std::unique_ptr<engine::BundleRequest> request;
@@ -253,8 +261,6 @@ engine::Routine AssetBundleManager::Download(std::shared_ptr<AssetConfig> record
     engine::Debug::Log(engine::Format("{0} is cached : {1}", record->name,
                                       engine::BundleCache::IsVersionCached(url, record->hash)),
                        node());
-  } else if (record->crc != 0) {
-    request = engine::BundleRequest::Get(url, std::uint32_t{0}, record->crc);
   } else {
     const std::vector<engine::Hash128> versions =
         engine::BundleCache::GetCachedVersions(record->name);
@@ -295,15 +301,32 @@ engine::Routine AssetBundleManager::Download(std::shared_ptr<AssetConfig> record
         engine::BundleCache::GetCachedVersions(record->name);
     if (versions.size() >= 2)
       engine::BundleCache::ClearCachedVersion(record->name, versions.front());
-  } else {
-    // 7. Failed.
-    engine::Debug::LogError(engine::Format("Failed to download bundle {0} from URL '{2}' :\n\t{1}",
-                                           record->name, request->error(), url),
-                            node());
-    record->failed = true;
-    record->isLoading = false;
-    record->Fail();
+    co_return;
   }
+
+  // 7. Failed. The game plays on with the newest cached version that passes its check.
+  engine::Debug::LogError(engine::Format("Failed to download bundle {0} from URL '{2}' :\n\t{1}",
+                                         record->name, request->error(), url),
+                          node());
+  const std::vector<engine::Hash128> versions =
+      engine::BundleCache::GetCachedVersions(record->name);
+  for (auto version = versions.rbegin(); version != versions.rend() && !bundle; ++version) {
+    std::string problem;
+    bundle = engine::BundleRequest::OpenCachedVersion(record->name, *version, problem);
+    if (bundle)
+      engine::Debug::LogWarning(engine::Format("Bundle {0}: using the cached version {1}",
+                                               record->name, version->ToString()),
+                                node());
+  }
+  if (bundle) {
+    Loaded(*record, bundle);
+    engine::Debug::Log(engine::Format("Bundle {0} loaded", record->name), node());
+    record->Complete(bundle);
+    co_return;
+  }
+  record->failed = true;
+  record->isLoading = false;
+  record->Fail();
 }
 
 // --- manifest mode ---

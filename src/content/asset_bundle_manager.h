@@ -37,6 +37,11 @@ class AssetBundleManager : public engine::Component {
 
   static AssetBundleManager* instance();
 
+  // A manifest is a few kilobytes: one that does not come within this many seconds, or is
+  // larger than this many bytes, is a failed download and the cache answers.
+  static constexpr float kManifestSeconds = 5;
+  static constexpr std::uint64_t kMaxManifestBytes = 1 << 20;
+
   std::map<std::string, std::shared_ptr<AssetConfig>> m_configs;
   std::int32_t m_done = 0;   // bundles finished, either way, in the manifest mode
   std::int32_t m_total = 0;  // bundles expected in the manifest mode

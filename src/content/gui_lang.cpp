@@ -2,6 +2,7 @@
 #include "content/gui_lang.h"
 
 #include "board/tutorial_controller.h"
+#include "content/asset_bundle_manager.h"
 #include "content/lang_shop_settings.h"
 #include "content/language_controller.h"
 #include "game/prefs.h"
@@ -115,11 +116,32 @@ void GUI_Lang::SetLang(engine::Node* go) {
 }
 
 void GUI_Lang::SwitchLanguage() {
-  // OK before any language was picked on this opening: nothing to switch to.
-  if (selectedLn.empty()) return;
+  // OK before any language was picked on this opening: nothing to switch to. A second OK
+  // while the first one's narrator is coming changes nothing.
+  if (selectedLn.empty() || switching_) return;
   engine::Debug::Log("Przelaczam na jezyk: " + selectedLn, node());
+  // The voice bundle first: a language is stored only once its narrator is there, so a
+  // switch that fails leaves the stored language, and every later start, as they were.
+  switching_ = true;
+  engine::Ref<GUI_Lang> self(this);
+  const std::string code = selectedLn;
+  AssetBundleManager::instance()->LoadAssetBundle(
+      LanguageController::ServerBase(), LanguageController::VoiceBundle(code),
+      [self, code](engine::AssetBundle*) {
+        if (self) self->Commit(code);
+      },
+      [self] {
+        if (!self) return;
+        self->switching_ = false;
+        if (LanguageController* lc = LanguageController::instance()) lc->LektorOnFailed();
+      },
+      true);
+}
+
+void GUI_Lang::Commit(const std::string& code) {
+  switching_ = false;
   if (Tessaro* tessaro = LanguageController::GameController()) tessaro->ZapiszStanGry();
-  Prefs::SetString(Prefs::Lang, selectedLn);
+  Prefs::SetString(Prefs::Lang, code);
   Prefs::SetBool(Prefs::ChangingLanguage, true);
   Prefs::Save();
   engine::Engine::Get().LoadScene(0);

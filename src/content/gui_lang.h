@@ -1,5 +1,8 @@
 // The language chooser "Language": one button per language of the content data (its
-// flag and name), greyed until picked; OK stores the language and restarts the game.
+// flag and name), greyed until picked; OK brings the language's narrator, then stores
+// the language and restarts the game. When the narrator cannot be had (offline) the
+// notice "No Internet" comes and nothing is stored: the child plays on in the language
+// they had.
 #pragma once
 
 #include <string>
@@ -34,10 +37,16 @@ class GUI_Lang : public GUIplansza {
   void WyszarzButtony();
   // The OK button.
   void SwitchLanguage();
+  // True while the picked language's narrator is on its way.
+  bool switching() const { return switching_; }
 
   void Awake() override;
   void OnEnable() override;
 
  private:
   void BuildButtons();
+  // The narrator of `code` is there: the game is saved, the language stored, the game
+  // restarted in it.
+  void Commit(const std::string& code);
+  bool switching_ = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -30,6 +31,7 @@ ENGINE_REGISTER(GUI_Loader, engine::Component) {
   ENGINE_FIELD(progressBar);
   ENGINE_FIELD(forgroundBlack);
   ENGINE_FIELD(text);
+  ENGINE_FIELD(textRetry);
   ENGINE_FIELD(steps);
   ENGINE_FIELD(titles);
   ENGINE_FIELD(spriteLogo);
@@ -38,11 +40,6 @@ ENGINE_REGISTER(GUI_Loader, engine::Component) {
 
 namespace {
 
-std::string ServerBase() {
-  return Tessaro::myServerAndroid.empty() ? AssetBundleManager::MyServerAndroid()
-                                          : Tessaro::myServerAndroid;
-}
-
 void Show(const engine::Ref<engine::Node>& n, bool show) {
   if (n) n->SetActive(show);
 }
@@ -50,6 +47,10 @@ void Show(const engine::Ref<engine::Node>& n, bool show) {
 template <typename T>
 void Show(const engine::Ref<T>& c, bool show) {
   if (c) c->node()->SetActive(show);
+}
+
+bool NetworkDown() {
+  return engine::Reachability::InternetReachability() == engine::NetworkReachability::NotReachable;
 }
 
 }  // namespace
@@ -71,19 +72,39 @@ void GUI_Loader::Start() {
   Begin();
 }
 
+void GUI_Loader::SetRetryLine(const std::string& line) {
+  if (textRetry) textRetry->text = line;
+}
+
 void GUI_Loader::Begin() {
   if (text) text->text.clear();
+  SetRetryLine({});
   noInternet = false;
   isFreshStart = false;
+  StopCoroutine("LoadGameScene");
+  StopCoroutine("ObrazkiSlideShow");
 
   const std::optional<std::string> lang = Prefs::GetString(Prefs::Lang);
   engine::Debug::Log("Prefs.Lang.GetString()=" + lang.value_or(""), node());
+  if ((!lang || lang->empty()) && NetworkDown()) {
+    // The loader board says so (with the logo of a first start) and keeps checking.
+    if (text) text->text = kNoInternet;
+    noInternet = true;
+    if (slideShow) slideShow->sprite = spriteLogo;
+    Show(obrazekTytulowy, false);
+    Show(slideShow, true);
+    Show(progressBar, false);
+    Show(planszaVantor, false);
+    Show(planszaLoader, true);
+    StartCoroutine("LoadGameScene", WaitForNetwork());
+    return;
+  }
+  Prepare(lang);
+  StartCoroutine("LoadGameScene", LoadGameScene());
+}
+
+void GUI_Loader::Prepare(const std::optional<std::string>& lang) {
   if (!lang || lang->empty()) {
-    if (engine::Reachability::InternetReachability() == engine::NetworkReachability::NotReachable) {
-      if (text) text->text = kNoInternet;
-      noInternet = true;
-      return;
-    }
     if (slideShow) slideShow->sprite = spriteLogo;
     Show(obrazekTytulowy, false);
     Show(slideShow, true);
@@ -102,8 +123,9 @@ void GUI_Loader::Begin() {
     Show(obrazekTytulowy, true);
     Show(slideShow, false);
   }
+  Show(progressBar, true);
 
-  myServer = ServerBase();
+  myServer = LanguageController::ServerBase();
   if (forgroundBlack) {
     // The black lies over the boards and fades off them.
     forgroundBlack->node()->SetActive(true);
@@ -117,18 +139,41 @@ void GUI_Loader::Begin() {
           if (black) black->node()->SetActive(false);
         });
   }
-  if (!Prefs::GetBool(Prefs::ChangingLanguage)) Show(planszaVantor, true);
-  Show(planszaLoader, false);
+  // A retried start goes on from the loader board it is already showing.
+  if (!Prefs::GetBool(Prefs::ChangingLanguage) && !retry_) {
+    Show(planszaVantor, true);
+    Show(planszaLoader, false);
+  }
   steps = 5;
-  StopCoroutine("LoadGameScene");
-  StopCoroutine("ObrazkiSlideShow");
-  StartCoroutine("LoadGameScene", LoadGameScene());
+}
+
+engine::Routine GUI_Loader::RetryCountdown() {
+  for (int left = kRetrySeconds; left > 0; --left) {
+    SetRetryLine(engine::Format(kTryingAgainIn, left));
+    co_await engine::WaitSeconds(1);
+  }
+  SetRetryLine(kTryingAgain);
+}
+
+engine::Routine GUI_Loader::WaitForNetwork() {
+  do {
+    co_await RetryCountdown();
+    // The child sees it try.
+    co_await engine::WaitSeconds(kTryingSeconds);
+  } while (NetworkDown());
+  engine::Debug::Log("INTERNET dziala", node());
+  retry_ = true;
+  if (text) text->text.clear();
+  SetRetryLine({});
+  noInternet = false;
+  Prepare(Prefs::GetString(Prefs::Lang));
+  co_await LoadGameScene();
 }
 
 engine::Routine GUI_Loader::LoadGameScene() {
   curStep = 0;
   const bool changing = Prefs::GetBool(Prefs::ChangingLanguage);
-  if (!changing) co_await engine::WaitSeconds(kCompanyBoardSeconds);
+  if (!changing && !retry_) co_await engine::WaitSeconds(kCompanyBoardSeconds);
 
   Show(planszaVantor, false);
   Show(planszaLoader, true);
@@ -172,31 +217,39 @@ engine::Routine GUI_Loader::LoadGameScene() {
       ++curStep;
       const bool textures = std::string_view(name) == "textures";
       if (textures && isFreshStart) StartCoroutine("ObrazkiSlideShow", ObrazkiSlideShow());
-      std::shared_ptr<AssetConfig> record;
+      const AssetConfig::OnComplete complete =
+          textures ? AssetConfig::OnComplete([self](engine::AssetBundle* b) {
+            if (self) self->ObrazkiOnComplete(b);
+          })
+                   : AssetConfig::OnComplete();
       auto known = manager->m_configs.find(name);
-      if (retry_ && known != manager->m_configs.end() && known->second && known->second->failed) {
-        // The resume after a failure asks for the failed bundle once more.
+      std::shared_ptr<AssetConfig> record;
+      if (known != manager->m_configs.end() && known->second && known->second->failed) {
+        // A bundle that failed before (this start is a retry) is asked for once more.
         record = known->second;
-        manager->ReloadAssetBundle(name,
-                                   textures
-                                       ? AssetConfig::OnComplete([self](engine::AssetBundle* b) {
-                                           if (self) self->ObrazkiOnComplete(b);
-                                         })
-                                       : AssetConfig::OnComplete(),
-                                   failed);
+        manager->ReloadAssetBundle(name, complete, failed);
       } else {
-        record = manager->LoadAssetBundle(
-            myServer, name,
-            textures ? AssetConfig::OnComplete([self](engine::AssetBundle* b) {
-              if (self) self->ObrazkiOnComplete(b);
-            })
-                     : AssetConfig::OnComplete(),
-            failed, false);
+        record = manager->LoadAssetBundle(myServer, name, complete, failed, false);
+        // A known bundle answers nothing; it is waited for (at once when it is there).
+        if (!record && known != manager->m_configs.end()) record = known->second;
       }
       if (!record) continue;
       while (!record->succeeded) {
+        if (record->failed) {
+          // The status says what is wrong; the retry line counts down to the next try.
+          co_await RetryCountdown();
+          manager->ReloadAssetBundle(name, complete, failed);
+          // Shown a moment also when the attempt fails at once.
+          co_await engine::WaitSeconds(kTryingSeconds);
+          continue;
+        }
         AnimateBar(bar(), curStep / n + record->progress / n, 0.3f);
         co_await engine::NextFrame();
+      }
+      if (noInternet) {
+        noInternet = false;
+        if (text) text->text.clear();
+        SetRetryLine({});
       }
     }
   }

@@ -1,9 +1,13 @@
 // The loader scene's screen: the company board, then the title picture (or, on the very
 // first start, the logo and a quick slide show of the word pictures), the title jingle,
 // the main bundles downloaded while a progress bar runs, and the game scene let in.
+// Without a network, or when a bundle cannot be had, the loader board says so and tries
+// again by itself every few seconds (a resume also tries at once); it goes on as soon as
+// the network or the server answers.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,11 @@ class GUI_Loader : public engine::Component {
  public:
   static constexpr const char* kNoInternet = "NO INTERNET";
   static constexpr const char* kCheckWifi = "Check your WIFI connection.";
+  // The retry line under the status: "{0}" is the seconds left before the next attempt.
+  static constexpr const char* kTryingAgainIn = "Trying again in {0} s";
+  static constexpr const char* kTryingAgain = "Trying again...";
+  static constexpr int kRetrySeconds = 3;
+  static constexpr float kTryingSeconds = 1;  // "Trying again..." stays at least this long
   static constexpr float kCompanyBoardSeconds = 4;
   static constexpr float kMinClipLength = 3;  // seconds the loader board stays at least
   static constexpr float kSlideSeconds = 0.1f;
@@ -37,6 +46,7 @@ class GUI_Loader : public engine::Component {
   engine::Ref<engine::Slider> progressBar;
   engine::Ref<engine::Image> forgroundBlack;
   engine::Ref<engine::Text> text;
+  engine::Ref<engine::Text> textRetry;  // the retry line under the status
   int steps = 5;
   int curStep = 0;
   std::vector<engine::Ref<engine::Sprite>> titles;  // "TessaroTytul" + code
@@ -53,6 +63,11 @@ class GUI_Loader : public engine::Component {
 
   engine::Routine LoadGameScene();
   engine::Routine ObrazkiSlideShow();
+  // A first start without a network: checks again every kRetrySeconds until there is
+  // one, then loads as a first start does.
+  engine::Routine WaitForNetwork();
+  // Counts the retry line down from kRetrySeconds and ends saying it tries again.
+  engine::Routine RetryCountdown();
   void AnimateBar(float start, float end, float duration);
   void ObrazkiOnComplete(engine::AssetBundle* bundle);
   void ObrazkiOnFailed();
@@ -64,6 +79,10 @@ class GUI_Loader : public engine::Component {
  private:
   // The start behaviour; run again on a resume after a network failure.
   void Begin();
-  // Set by a resume after a failure: that run asks again for a bundle that failed.
+  // What Begin shows once a start can load: the title or the first start's logo, the
+  // boards and the black fading off them.
+  void Prepare(const std::optional<std::string>& lang);
+  void SetRetryLine(const std::string& line);
+  // Set once a start was retried: the company board is not shown again.
   bool retry_ = false;
 };

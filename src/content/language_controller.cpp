@@ -97,11 +97,6 @@ T* ComponentField(engine::Component* c, std::string_view field) {
   return n ? n->GetComponent<T>() : nullptr;
 }
 
-std::string ServerBase() {
-  return Tessaro::myServerAndroid.empty() ? AssetBundleManager::MyServerAndroid()
-                                          : Tessaro::myServerAndroid;
-}
-
 void ShowNoInternet() {
   if (GUIs* guis = GUIs::instance()) guis->SetActiveGUI("No Internet", true, Transition::Cut, 1);
 }
@@ -143,6 +138,15 @@ std::string Replace(std::string text, std::string_view what, std::string_view wi
 }
 
 }  // namespace
+
+std::string LanguageController::ServerBase() {
+  return Tessaro::myServerAndroid.empty() ? AssetBundleManager::MyServerAndroid()
+                                          : Tessaro::myServerAndroid;
+}
+
+std::string LanguageController::VoiceBundle(std::string_view code) {
+  return kVoicePrefix + ToLower(code);
+}
 
 LanguageController* LanguageController::instance() {
   if (!cached) {
@@ -288,7 +292,7 @@ engine::Routine LanguageController::SwitchLanguageCor(std::string newLang) {
   AssetBundleManager* manager = AssetBundleManager::instance();
   const std::optional<std::string> oldLang = Prefs::GetString(Prefs::Lang);
   if (oldLang && !oldLang->empty() && *oldLang != newLang) {
-    const std::string oldBundle = kVoicePrefix + ToLower(*oldLang);
+    const std::string oldBundle = VoiceBundle(*oldLang);
     engine::Debug::Log("UnloadAssetBundle: " + oldBundle, node());
     // The controller must not keep reading the voice that is going.
     auto old = manager->m_configs.find(oldBundle);
@@ -298,7 +302,7 @@ engine::Routine LanguageController::SwitchLanguageCor(std::string newLang) {
     manager->UnloadAssetBundle(oldBundle, true);
   }
 
-  const std::string abName = kVoicePrefix + ToLower(newLang);
+  const std::string abName = VoiceBundle(newLang);
   engine::Debug::Log("myServer=" + ServerBase(), node());
   engine::Debug::Log("abName=" + abName, node());
   engine::Debug::Log(

@@ -30,6 +30,10 @@ class LanguageController : public engine::Component {
   static constexpr const char* kVoicePrefix = "lektor-";
 
   static LanguageController* instance();
+  // The content server's base address the bundles come from.
+  static std::string ServerBase();
+  // The voice bundle of a language: "lektor-" + its code in lower case.
+  static std::string VoiceBundle(std::string_view code);
   // The game controller of the loaded scenes (also one on an inactive node), or none.
   static Tessaro* GameController();
 

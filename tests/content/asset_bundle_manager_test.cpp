@@ -1,6 +1,7 @@
 #include "content/asset_bundle_manager.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/store/temp_folder.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
+#include "support/hostile_server.h"
 #include "support/test_world.h"
 
 namespace {
@@ -265,24 +267,128 @@ TEST_F(AssetBundleManagerTest, AMissingManifestUsesTheMostRecentCachedVersion) {
                    obrazkiBuilt.hash.ToString()));
 }
 
-TEST_F(AssetBundleManagerTest, AManifestWithACrcButNoHashClearsTheCacheAndAsksForVersionZero) {
-  const Hash128 oldA = Hash128::Parse("0000000000000000000000000000000a");
-  const Hash128 oldB = Hash128::Parse("0000000000000000000000000000000b");
-  for (const Hash128& v : {oldA, oldB}) {
-    const fs::path temp = BundleCache::NewTemporaryFile("obrazki");
-    test::WriteFileText(temp, "older bundle");
-    std::string error;
-    ASSERT_TRUE(BundleCache::Store("obrazki", v, temp, error)) << error;
-  }
-  std::string manifest = bundle_test::ManifestText(obrazkiBuilt.crc, {});
-  manifest.replace(manifest.find("    Hash:"), 9, "    Hush:");
-  test::WriteFileText(Root() / "obrazki.manifest", manifest);
+// What the cache holds is the offline fallback: a manifest that cannot be read, or a new
+// version that cannot be had, never costs it. Each case caches the good version from the
+// real server, then asks a hostile server for the bundle, whose manifest and bundle
+// answers the case chooses; the bundle comes from the cache and the cache keeps it.
+struct FallbackCase {
+  const char* name;
+  std::function<test::HostileServer::Rule(const engine::AssetBundleBuilder::Result& built)>
+      manifest;
+  std::function<test::HostileServer::Rule(const std::string& base)> bundle;
+  std::vector<std::string> logs;  // fragments of what the game says
+};
+
+class AssetBundleManagerFallbackTest : public AssetBundleManagerTest,
+                                       public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(AssetBundleManagerFallbackTest, TheCachedVersionAnswersAndStaysCached) {
+  const FallbackCase& c = GetParam();
+  Calls first;
+  LoadAndWait(Base(), "obrazki", first);
+  ASSERT_EQ(first.completed, 1);
+  manager->UnloadAssetBundle("obrazki", true);
+  ASSERT_EQ(BundleCache::GetCachedVersions("obrazki"), std::vector<Hash128>{obrazkiBuilt.hash});
+
+  test::HostileServer hostile;
+  std::string error;
+  ASSERT_TRUE(hostile.Start(Root(), error)) << error;
+  hostile.SetRule("/Tessaro/obrazki.manifest", c.manifest(obrazkiBuilt));
+  hostile.SetRule("/Tessaro/obrazki", c.bundle(hostile.baseUrl()));
+  world.ClearLogs();
   Calls calls;
-  auto record = LoadAndWait(Base(), "obrazki", calls);
-  EXPECT_EQ(calls.completed, 1);
-  EXPECT_FALSE(record->hash.isValid());
-  EXPECT_EQ(BundleCache::GetCachedVersions("obrazki"), std::vector<Hash128>{Hash128{}})
-      << ::testing::PrintToString(world.Messages());
+  auto record = LoadAndWait(hostile.baseUrl(), "obrazki", calls);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(calls.completed, 1) << ::testing::PrintToString(world.Messages());
+  ExpectState(*record, State::Loaded);
+  EXPECT_NE(manager->GetAsset<engine::Texture>("obrazki", "kot"), nullptr);
+  EXPECT_EQ(BundleCache::GetCachedVersions("obrazki"), std::vector<Hash128>{obrazkiBuilt.hash})
+      << "the offline fallback is kept";
+  for (const std::string& fragment : c.logs)
+    EXPECT_TRUE(world.HasLog(fragment))
+        << fragment << "\nall: " << ::testing::PrintToString(world.Messages());
+}
+
+using Hostile = test::HostileServer;
+std::string NewVersionManifest(const engine::AssetBundleBuilder::Result& built) {
+  return bundle_test::ManifestText(built.crc ^ 1,
+                                   Hash128::Parse("0123456789abcdef0123456789abcdef"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, AssetBundleManagerFallbackTest,
+    ::testing::Values(
+        // The tester's half-written upload: a 200 answer that ends before the hash line.
+        FallbackCase{"ShortManifest",
+                     [](const auto& b) {
+                       return Hostile::Text(
+                           "ManifestFileVersion: 0\nCRC: " + std::to_string(b.crc) + "\n");
+                     },
+                     [](auto&) { return Hostile::Status(404); },
+                     {"Failed to download manifest file for obrazki", "the manifest has no hash",
+                      "attempting to use most recent version"}},
+        FallbackCase{"EmptyManifest",
+                     [](auto&) { return Hostile::Text(""); },
+                     [](auto&) { return Hostile::Status(404); },
+                     {"the manifest has no hash"}},
+        FallbackCase{"ManifestWithAGarbledHash",
+                     [](const auto& b) {
+                       std::string text = bundle_test::ManifestText(b.crc, b.hash);
+                       text.replace(text.find("Hash: ") + 6, 4, "zzzz");
+                       return Hostile::Text(text);
+                     },
+                     [](auto&) { return Hostile::Status(404); },
+                     {"the manifest has no hash"}},
+        // A byte a second: the manifest's few seconds run out and the cache answers.
+        FallbackCase{"TricklingManifest",
+                     [](auto&) { return Hostile::Trickle(1); },
+                     [](auto&) { return Hostile::Trickle(1); },
+                     {"Failed to download manifest file for obrazki", "timed out"}},
+        FallbackCase{"HugeManifest",
+                     [](auto&) { return Hostile::Endless(1536ull << 20); },
+                     [](auto&) { return Hostile::Status(404); },
+                     {"larger than the 1048576 bytes"}},
+        // A new version is announced and cannot be had: the older one plays on.
+        FallbackCase{"NewVersionMissing",
+                     [](const auto& b) { return Hostile::Text(NewVersionManifest(b)); },
+                     [](auto&) { return Hostile::Status(404); },
+                     {"Failed to download bundle obrazki", "404 Not Found",
+                      "Bundle obrazki: using the cached version"}},
+        FallbackCase{"NewVersionWithTheWrongCrc",
+                     [](const auto& b) { return Hostile::Text(NewVersionManifest(b)); },
+                     [](auto&) { return Hostile::Serve(); },
+                     {"CRC Mismatch", "Bundle obrazki: using the cached version"}},
+        FallbackCase{"NewVersionRedirectedToAnotherHost",
+                     [](const auto& b) { return Hostile::Text(NewVersionManifest(b)); },
+                     [](const std::string& base) {
+                       std::string other = base;
+                       other.replace(other.find("127.0.0.1"), 9, "localhost");
+                       return Hostile::Redirect(other + "/obrazki");
+                     },
+                     {"another host", "Bundle obrazki: using the cached version"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cached copy is damaged inside (a picture's bytes; the archive still opens): the
+// copy is dropped when it is opened and the bundle fetched again, whole.
+TEST_F(AssetBundleManagerTest, ADamagedCachedBundleIsFetchedAgainWhole) {
+  Calls first;
+  LoadAndWait(Base(), "obrazki", first);
+  manager->UnloadAssetBundle("obrazki", true);
+  const fs::path cached = BundleCache::CachedFile("obrazki", obrazkiBuilt.hash);
+  std::string bytes = test::ReadFileText(cached);
+  const std::size_t at = bytes.find("IDAT");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 6] = static_cast<char>(bytes[at + 6] ^ 0x5A);
+  test::WriteFileText(cached, bytes);
+
+  Calls again;
+  auto record = LoadAndWait(Base(), "obrazki", again);
+  EXPECT_EQ(again.completed, 1);
+  EXPECT_TRUE(world.HasLog("is damaged")) << ::testing::PrintToString(world.Messages());
+  EXPECT_EQ(test::ReadFileText(cached), test::ReadFileText(Root() / "obrazki"));
+  EXPECT_NE(manager->GetAsset<engine::Texture>("obrazki", "kot"), nullptr);
+  EXPECT_NE(manager->GetAsset<engine::Texture>("obrazki", "Pies"), nullptr);
+  EXPECT_FALSE(world.HasLog("cannot be read"));
 }
 
 TEST_F(AssetBundleManagerTest, AfterADownloadOnlyTheFirstOfTheCachedVersionsIsRemoved) {

@@ -65,6 +65,7 @@ class GuiLangTest : public LanguageWorld {
 };
 
 TEST_F(GuiLangTest, AFirstStartOffersEveryLanguageWithCloseOkAndTitleHidden) {
+  StartServer();
   ASSERT_NO_FATAL_FAILURE(Open());
   std::vector<std::string> codes, names, flags;
   for (auto& b : lang->buttons) {
@@ -92,14 +93,47 @@ TEST_F(GuiLangTest, AFirstStartOffersEveryLanguageWithCloseOkAndTitleHidden) {
   ButtonOf("DE")->node()->GetComponent<engine::Button>()->Press();
   EXPECT_EQ(Lit(), (std::vector<std::string>{"DE"}));
 
-  // OK stores the pick, marks the change and restarts from the loader scene.
+  // OK brings the narrator of the pick (the server has Polish), then stores the pick,
+  // marks the change and restarts from the loader scene.
+  ButtonOf("PL")->node()->GetComponent<engine::Button>()->Press();
   engine::Ref<GUI_Lang> chooser(lang);
   lang->buttonOK->GetComponent<engine::Button>()->Press();
-  EXPECT_TRUE(world.HasLog("Przelaczam na jezyk: DE"));
-  EXPECT_EQ(Prefs::GetString(Prefs::Lang), "DE");
+  EXPECT_TRUE(world.HasLog("Przelaczam na jezyk: PL"));
+  EXPECT_FALSE(Prefs::HasKey(Prefs::Lang)) << "stored before its narrator came";
+  ASSERT_TRUE(RunUntilReal([] { return Prefs::HasKey(Prefs::Lang); }));
+  EXPECT_EQ(Prefs::GetString(Prefs::Lang), "PL");
   EXPECT_TRUE(Prefs::GetBool(Prefs::ChangingLanguage));
   world.RunFrames(1);
   EXPECT_FALSE(chooser) << "scene 0 was loaded again";
+}
+
+// Offline, the narrator of the new language cannot come: "No Internet", and nothing is
+// stored, so this start and every later one stay in the language the child had.
+TEST_F(GuiLangTest, AChangeThatCannotHaveItsNarratorKeepsTheLanguageTheChildHad) {
+  Prefs::SetString(Prefs::Lang, "PL");
+  Prefs::Save();
+  StartServer();
+  server.Stop();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ButtonOf("EN")->node()->GetComponent<engine::Button>()->Press();
+  lang->buttonOK->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(RunUntilReal([&] { return ScreenShown("No Internet"); }));
+  EXPECT_TRUE(world.HasLog("Nie udalo sie wczytac AssetBundle lektora!!!!"));
+  EXPECT_EQ(Prefs::GetString(Prefs::Lang), "PL");
+  EXPECT_FALSE(Prefs::HasKey(Prefs::ChangingLanguage));
+  world.RunFrames(2);
+  EXPECT_NE(world.engine().FindObjectOfType<GUI_Lang>(), nullptr) << "no restart";
+  EXPECT_FALSE(lang->switching());
+
+  // Back online, the same OK goes through.
+  std::string error;
+  test::ContentServerProcess::Options options{folder.path / "root", folder.path / "uploads"};
+  options.port = server.port();
+  ASSERT_TRUE(server.Start(options, error)) << error;
+  ButtonOf("PL")->node()->GetComponent<engine::Button>()->Press();
+  lang->buttonOK->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(RunUntilReal([] { return Prefs::GetBool(Prefs::ChangingLanguage); }));
+  EXPECT_EQ(Prefs::GetString(Prefs::Lang), "PL");
 }
 
 TEST_F(GuiLangTest, WithALanguageStoredItIsLitAndOkWithoutAPickDoesNothing) {

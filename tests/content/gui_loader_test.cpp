@@ -191,4 +191,67 @@ TEST_F(GuiLoaderTest, AResumeAfterAFailedDownloadAsksForTheBundleAgain) {
   EXPECT_TRUE(world.HasLog("Wczytany asset bundle: textures"));
 }
 
+// What the child sees while the loader waits: the loader board with the status and the
+// retry line on it, nothing black over them.
+void ExpectMessageShown(const GUI_Loader& loader, const std::string& status) {
+  EXPECT_TRUE(loader.planszaLoader->activeInHierarchy()) << "the board under the message";
+  EXPECT_FALSE(loader.planszaVantor->activeInHierarchy());
+  EXPECT_FALSE(loader.forgroundBlack->node()->activeInHierarchy() &&
+               loader.forgroundBlack->color.a > 0.01f)
+      << "black over the message";
+  EXPECT_TRUE(loader.text->node()->activeInHierarchy());
+  EXPECT_EQ(loader.text->text, status);
+  EXPECT_TRUE(loader.textRetry->node()->activeInHierarchy());
+}
+
+TEST_F(GuiLoaderTest, AFirstStartWithoutNetworkSaysSoAndGoesOnByItselfOnceThereIsOne) {
+  StartServer();
+  engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
+  ASSERT_NO_FATAL_FAILURE(LoadLoader());
+  world.RunFor(0.5);
+  ExpectMessageShown(*loader, "NO INTERNET");
+  EXPECT_EQ(SpriteName(loader->slideShow.get()), "LogoStudio");
+  // The retry line counts down and tries, again and again.
+  std::vector<std::string> lines;
+  for (double t = 0; t < 9; t += world.dt()) {
+    world.RunFrames(1);
+    if (lines.empty() || lines.back() != loader->textRetry->text)
+      lines.push_back(loader->textRetry->text);
+  }
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Trying again..."), 2)
+      << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Trying again in 3 s"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Trying again in 1 s"), lines.end());
+  ExpectMessageShown(*loader, "NO INTERNET");
+  EXPECT_FALSE(world.HasLog("Downloading bundle"));
+
+  // The network comes back; nobody touches anything.
+  engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  bool boardAgain = false;
+  ASSERT_TRUE(RunToGame([&] { boardAgain = boardAgain || loader->planszaVantor->activeSelf(); }))
+      << ::testing::PrintToString(world.Messages());
+  EXPECT_FALSE(boardAgain) << "the company board does not come back after the message";
+  EXPECT_EQ(world.CountLogs("Downloading bundle"), 3);
+}
+
+TEST_F(GuiLoaderTest, AFailedBundleIsAskedForAgainEveryFewSecondsUntilTheServerHasIt) {
+  ServerContent content;
+  content.withTextures = false;
+  StartServer(content);
+  ASSERT_NO_FATAL_FAILURE(LoadLoader());
+  ASSERT_TRUE(RunUntilReal([&] { return loader->noInternet; }));
+  ExpectMessageShown(*loader, "Check your WIFI connection.");
+  const double failedAt = engine::Time::time();
+  ASSERT_TRUE(RunUntilReal([&] { return world.CountLogs("Downloading bundle textures") >= 3; }))
+      << "no retries by itself";
+  EXPECT_GT(engine::Time::time() - failedAt, 2 * GUI_Loader::kRetrySeconds)
+      << "a retry every few seconds, not every frame";
+  EXPECT_FALSE(GameSceneActive());
+
+  content.withTextures = true;
+  BuildBundles(content);
+  ASSERT_TRUE(RunToGame()) << ::testing::PrintToString(world.Messages());
+  EXPECT_TRUE(world.HasLog("Wczytany asset bundle: textures"));
+}
+
 }  // namespace
