@@ -2,7 +2,11 @@
 // folder, keeps one record per bundle name and hands out bundles and their assets. For a
 // download it first fetches the small manifest next to the bundle, takes the bundle's
 // CRC and hash from it and asks the bundle cache for exactly that version, so an
-// unchanged bundle comes from the cache and a changed one is downloaded again.
+// unchanged bundle comes from the cache and a changed one is downloaded again. What is
+// cached is the offline copy: a manifest that cannot be read (missing, too slow, too
+// large, without a hash) falls back to the most recent cached version and never clears
+// the cache, and a version that cannot be downloaded falls back to the newest cached one
+// that passes its check.
 //
 // Reached through instance(): the manager found in the loaded scenes, or a new node
 // "AssetBundleManager" made for it. Its node survives scene loads, so the bundles that
