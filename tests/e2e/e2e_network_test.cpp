@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,14 @@
 #include "platform/core/node.h"
 #include "platform/net/reachability.h"
 #include "platform/render/screen.h"
+#include "platform/store/temp_folder.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/guis.h"
 #include "support/bundle_source.h"
 #include "support/hostile_server.h"
+#include "support/picture_file.h"
 
 namespace {
 
@@ -283,6 +286,39 @@ TEST_F(Network, ADamagedCachedBundleIsFetchedAgain) {
   EXPECT_TRUE(
       game.PlayUntil([] { return Tessaro::instance()->gdzieJestesmy == GdzieJestesmy::Gra; }, 120));
   EXPECT_FALSE(game.world().HasLog("cannot be read"));
+}
+
+// The tester's picture bomb: a bundle with a right CRC whose pictures are 17 KB files that
+// declare 12000 x 12000 pixels each (the game grew to 22 GB). Each is refused before it
+// is decoded, with an error, and the child plays on without those pictures.
+TEST_F(Network, PicturesDeclaringGigabytesAreRefusedAndTheGamePlaysOn) {
+  const std::vector<std::uint8_t> bomb = test::EncodeBlackPng1Bit(12000, 12000);
+  TempFolder folder;
+  test::BundleSource source(folder.path / "src");
+  int pictures = 0;
+  for (const auto& f : fs::directory_iterator(GameRun::ContentDir() / "bundles" / "obrazki"))
+    if (f.path().extension() == ".png") {
+      source.Text(f.path().filename().string(), std::string(bomb.begin(), bomb.end()));
+      ++pictures;
+    }
+  ASSERT_GT(pictures, 10);
+  source.Build(folder.path / "obrazki");
+  HostileServer hostile;
+  hostile.SetRule("/Tessaro/obrazki",
+                  HostileServer::Text(test::ReadFileText(folder.path / "obrazki")));
+  hostile.SetRule("/Tessaro/obrazki.manifest",
+                  HostileServer::Text(test::ReadFileText(folder.path / "obrazki.manifest")));
+  std::string error;
+  ASSERT_TRUE(hostile.Start(GameRun::ContentDir() / "server", error)) << error;
+  std::string host = hostile.baseUrl();
+  host.resize(host.size() - std::string("/Tessaro").size());
+  game.UseServer(host);
+
+  ASSERT_TRUE(game.Start(error)) << error;
+  EXPECT_TRUE(game.PlayUntil([] { return Tessaro::instance() && Tessaro::instance()->score > 0; },
+                             300, "PL"))
+      << "the child cannot play: " << game.playLog();
+  EXPECT_TRUE(game.world().HasLog("the picture declares 12000 x 12000 pixels"));
 }
 
 }  // namespace
