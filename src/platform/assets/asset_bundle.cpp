@@ -300,8 +300,10 @@ std::shared_ptr<Object> AssetBundle::Decode(const Entry& e, AssetType type) {
       if (!isPicture) return nullptr;
       std::optional<std::vector<std::uint8_t>> bytes = LoadAssetBytes(asset.name, &error);
       if (!bytes) return fail(error);
+      // Decoded when first drawn or read: a bundle's pictures cost their file's bytes until
+      // a screen shows them.
       std::shared_ptr<Texture> texture =
-          ImageDecoder::Decode(asset.name, bytes->data(), bytes->size(), error);
+          ImageDecoder::DecodeLater(asset.name, std::move(*bytes), "Bundle " + name, error);
       if (!texture) return fail(error);
       return texture;
     }

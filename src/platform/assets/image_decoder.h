@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,12 @@ class ImageDecoder {
   // side larger than kMaxSide.
   static std::unique_ptr<Texture> Decode(std::string name, const std::uint8_t* data,
                                          std::size_t size, std::string& error);
+  // A texture of the picture in `bytes` (its size read from the header) that decodes them
+  // when its pixels are first read; a picture that then fails to decode is logged under
+  // `label` and reads as transparent. Nothing, with `error` set, when the header does not
+  // read as a picture or declares a side larger than kMaxSide.
+  static std::unique_ptr<Texture> DecodeLater(std::string name, std::vector<std::uint8_t> bytes,
+                                              std::string label, std::string& error);
   // Reads only the header: the size in pixels.
   static bool ReadSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
 };

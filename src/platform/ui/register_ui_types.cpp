@@ -32,14 +32,16 @@ namespace {
 
 std::unique_ptr<Texture> ReadPicture(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
     error = file.string() + ": cannot be read";
     return nullptr;
   }
+  // Decoded when first drawn or read: of the pictures a scene names, only those shown cost
+  // their pixels (the loader names every language's title and shows one).
   std::unique_ptr<Texture> texture =
-      ImageDecoder::Decode(file.stem().string(), bytes.data(), bytes.size(), error);
+      ImageDecoder::DecodeLater(file.stem().string(), std::move(bytes), file.string(), error);
   if (!texture) error = file.string() + ": " + error;
   return texture;
 }

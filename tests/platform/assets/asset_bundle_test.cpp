@@ -83,6 +83,26 @@ TEST_F(AssetBundleTest, PicturesDecodeWithTheBottomRowFirst) {
   EXPECT_EQ(texture->GetPixel(7, 0), (Pixel{kRight[0], kRight[1], kRight[2], kRight[3]}));
 }
 
+TEST_F(AssetBundleTest, APictureIsDecodedWhenItsPixelsAreFirstReadAndAgainAfterLettingThemGo) {
+  AssetBundle* bundle = Open();
+  ASSERT_NE(bundle, nullptr);
+  auto* texture = bundle->LoadAsset<engine::Texture>("pies");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 8) << "the size is known before decoding";
+  EXPECT_FALSE(texture->pixelsInMemory()) << "loading the bundle's picture decodes nothing";
+  const Pixel right{kRight[0], kRight[1], kRight[2], kRight[3]};
+  EXPECT_EQ(texture->GetPixel(7, 0), right);
+  EXPECT_TRUE(texture->pixelsInMemory());
+  EXPECT_TRUE(texture->ReleasePixels());
+  EXPECT_FALSE(texture->pixelsInMemory());
+  EXPECT_EQ(texture->GetPixel(7, 0), right) << "decoded again, the same";
+  // A picture changed in memory keeps its pixels: they can no longer be decoded again.
+  texture->SetPixel(0, 0, Pixel{1, 2, 3, 4});
+  EXPECT_FALSE(texture->ReleasePixels());
+  EXPECT_EQ(texture->GetPixel(0, 0), (Pixel{1, 2, 3, 4}));
+  EXPECT_EQ(texture->GetPixel(7, 0), right);
+}
+
 TEST_F(AssetBundleTest, EveryKindOfAssetLoadsAsItsType) {
   AssetBundle* bundle = Open();
   ASSERT_NE(bundle, nullptr);

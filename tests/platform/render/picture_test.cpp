@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "platform/core/node.h"
 #include "platform/render/camera.h"
@@ -131,6 +133,33 @@ TEST_F(CubeScene, ACameraDrawsIntoARenderTargetThatReadsBack) {
   EXPECT_GT(c.r, 0.5f);
   EXPECT_LT(c.g, 0.2f);
   EXPECT_EQ(rgb->GetPixel(0, 0)[3], 255);
+}
+
+// A picture that decodes when first read, as bundles and resources make them: once the GPU
+// has it, its pixels go from memory, and it goes on drawing without being decoded again.
+TEST_F(CubeScene, APictureDecodedOnDemandDrawsAndLetsItsPixelsGoAfterTheUpload) {
+  if (!skipReason.empty()) GTEST_SKIP() << "no OpenGL context: " << skipReason;
+  int decodes = 0;
+  const int size = 16;
+  auto green = std::make_shared<engine::Texture>(
+      "zielony", size, size, [&]() -> std::optional<std::vector<std::uint8_t>> {
+        ++decodes;
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 255);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 2] = 0;
+        return rgba;
+      });
+  auto material = std::make_shared<engine::Material>("Standard");
+  material->SetTexture("_MainTex", green.get());
+  cube->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  for (int frame = 0; frame < 2; ++frame) {
+    auto picture = Frame();
+    ASSERT_NE(picture, nullptr);
+    const Color c = At(*picture, {0, 1.0f, 0});
+    EXPECT_GT(c.g, 0.5f) << "frame " << frame;
+    EXPECT_LT(c.r, 0.2f) << "frame " << frame;
+    EXPECT_FALSE(green->pixelsInMemory()) << "frame " << frame;
+  }
+  EXPECT_EQ(decodes, 1);
 }
 
 }  // namespace

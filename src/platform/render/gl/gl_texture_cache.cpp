@@ -50,6 +50,9 @@ GLuint GlTextureCache::Get(const Texture* t, bool mipmaps) {
     // Texture keeps its rows bottom first, as OpenGL expects them.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels().data());
+    // The GPU has its copy now; a picture that can decode its pixels again lets them go
+    // (a later read decodes them anew), so a drawn picture is not kept twice.
+    t->ReleasePixels();
   }
   // Without mipmaps the texture has level 0 alone, so the samplers' mipmap filtering reads
   // just that level.
