@@ -5,6 +5,7 @@
 // the ratio (ours / nginx).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,10 +60,33 @@ struct Pair {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+constexpr int kRounds = 3;
+
+// Each figure's median over the runs; errors summed; not ok if any run failed.
+WrkFigures Median(std::vector<WrkFigures> runs) {
+  WrkFigures m;
+  m.ok = true;
+  for (const WrkFigures& r : runs) {
+    m.ok = m.ok && r.ok;
+    m.errors += r.errors;
+    if (!r.ok) m.error += r.error;
+  }
+  auto median = [&](double WrkFigures::*field) {
+    std::vector<double> v;
+    for (const WrkFigures& r : runs) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  m.requestsPerSecond = median(&WrkFigures::requestsPerSecond);
+  m.p50Ms = median(&WrkFigures::p50Ms);
+  m.p99Ms = median(&WrkFigures::p99Ms);
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 3;
+  int seconds = 2;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--seconds") seconds = std::max(1, std::atoi(argv[i + 1]));
   if (std::system("command -v wrk >/dev/null && command -v nginx >/dev/null") != 0) {
@@ -95,9 +119,9 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "content server against nginx, %d threads / worker processes each, wrk %d s per "
-      "figure; ratio = ours / nginx\n",
-      kWorkers, seconds);
+      "content server against nginx, %d threads / worker processes each, wrk %d s per run, "
+      "median of %d runs; ratio = ours / nginx\n",
+      kWorkers, seconds, kRounds);
   std::printf("%-9s %7s %4s | %9s %9s %5s | %7s %7s %5s | %7s %7s %5s | %s\n", "file", "clients",
               "slow", "req/s", "nginx", "ratio", "p50 ms", "nginx", "ratio", "p99 ms", "nginx",
               "ratio", "errors ours/nginx");
@@ -108,22 +132,23 @@ int main(int argc, char** argv) {
     for (int clients : {1, 100, 500}) {
       double calmP99 = 0, calmNginxP99 = 0;
       for (int slow : {0, kSlowClients}) {
-        Pair p;
+        // The machine is shared: each figure is the median of three runs, the two servers
+        // taking turns, so a burst of other work falls on both alike.
+        std::vector<WrkFigures> oursRuns, nginxRuns;
         int cutOurs = 0, cutNginx = 0;
-        {
-          std::unique_ptr<SlowClients> trickle;
-          if (slow) trickle = std::make_unique<SlowClients>(ours.port(), slow, "/Tessaro/" + file);
-          p.ours = RunWrk("http://127.0.0.1:" + std::to_string(ours.port()) + "/Tessaro/" + file,
-                          clients, seconds);
-          if (trickle) cutOurs = trickle->cutOff();
+        for (int round = 0; round < kRounds; ++round) {
+          for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn + round) % 2 == 0;
+            const int port = isOurs ? ours.port() : nginx.port();
+            std::unique_ptr<SlowClients> trickle;
+            if (slow) trickle = std::make_unique<SlowClients>(port, slow, "/Tessaro/" + file);
+            WrkFigures f = RunWrk("http://127.0.0.1:" + std::to_string(port) + "/Tessaro/" + file,
+                                  clients, seconds);
+            if (trickle) (isOurs ? cutOurs : cutNginx) += trickle->cutOff();
+            (isOurs ? oursRuns : nginxRuns).push_back(f);
+          }
         }
-        {
-          std::unique_ptr<SlowClients> trickle;
-          if (slow) trickle = std::make_unique<SlowClients>(nginx.port(), slow, "/Tessaro/" + file);
-          p.nginx = RunWrk("http://127.0.0.1:" + std::to_string(nginx.port()) + "/Tessaro/" + file,
-                           clients, seconds);
-          if (trickle) cutNginx = trickle->cutOff();
-        }
+        Pair p{Median(oursRuns), Median(nginxRuns)};
         if (!p.ours.ok || !p.nginx.ok) {
           std::fprintf(stderr, "server_bench: wrk failed:\n%s%s\n", p.ours.error.c_str(),
                        p.nginx.error.c_str());

@@ -435,8 +435,10 @@ TEST_F(ContentServerTest, AClientThatStopsHalfWayIsDisconnected) {
 TEST(ContentServerCommandLineTest, HelpTellsHowToRunIt) {
   const ToolRun run = RunTool(TESSARO_CONTENT_SERVER_PATH, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* fragment : {"--root", "--uploads", "--listen", "--prefix", "--max-upload",
-                               "--cert", "--key", "/php/tessaro.php"})
+  for (const char* fragment :
+       {"--root", "--uploads", "--listen", "--prefix", "--max-upload", "--uploads-quota", "--cert",
+        "--key", "--timeout", "--max-connections", "--max-client-connections", "--workers",
+        "/php/tessaro.php"})
     EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment;
 }
 
@@ -480,7 +482,15 @@ INSTANTIATE_TEST_SUITE_P(
             "BadPrefix", {"--root", "ROOT", "--uploads", "UP", "--prefix", "/a/../b"}, "--prefix"},
         ArgsCase{"ZeroUploadLimit",
                  {"--root", "ROOT", "--uploads", "UP", "--max-upload", "0"},
-                 "positive"}),
+                 "positive"},
+        ArgsCase{
+            "ZeroQuota", {"--root", "ROOT", "--uploads", "UP", "--uploads-quota", "0"}, "positive"},
+        ArgsCase{"NoConnections",
+                 {"--root", "ROOT", "--uploads", "UP", "--max-client-connections", "0"},
+                 "between 1 and"},
+        ArgsCase{"TooManyWorkers",
+                 {"--root", "ROOT", "--uploads", "UP", "--workers", "1000"},
+                 "between 1 and 64"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentServerOptionsTest, DefaultsToLoopbackAndTheGamesPrefix) {
@@ -491,6 +501,9 @@ TEST(ContentServerOptionsTest, DefaultsToLoopbackAndTheGamesPrefix) {
   EXPECT_EQ(options->EffectivePort(), 8080);
   EXPECT_EQ(options->prefix, "/Tessaro");
   EXPECT_EQ(options->maxUpload, 16u << 20);
+  EXPECT_EQ(options->uploadsQuota, 1ull << 30);
+  EXPECT_EQ(options->maxConnections, 1024u);
+  EXPECT_EQ(options->maxClientConnections, 128u);
   auto ios = ContentServerOptions::Parse(
       {"--root", "/", "--uploads", "/u", "--prefix", "/Tessaro/IOS/", "--listen", "[::1]:8443"},
       error);

@@ -33,8 +33,3 @@ void ConnectionLimits::Release(const std::string& client, Admission admission) {
   auto it = perAddress_.find(client);
   if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
 }
-
-std::size_t ConnectionLimits::open() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return open_;
-}

@@ -17,13 +17,12 @@ class ConnectionLimits {
   // Admitted, or a refusal to answer, or Dropped (no allowance left: close at once).
   Admission Admit(const std::string& client);
   void Release(const std::string& client, Admission admission);
-  std::size_t open() const;
 
  private:
   const std::size_t total_;
   const std::size_t perClient_;
   const std::size_t refusals_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::size_t open_ = 0;
   std::size_t refusing_ = 0;
   std::unordered_map<std::string, std::size_t> perAddress_;

@@ -38,7 +38,9 @@ std::string AddressOf(const sockaddr_storage& address) {
 }
 
 constexpr auto kStopGrace = std::chrono::seconds(1);
-constexpr int kAcceptsPerWake = 64;
+// One connection per wake-up, as nginx does: with EPOLLEXCLUSIVE an idle loop is woken for
+// the next one, so a burst spreads over the loops instead of piling onto the first.
+constexpr int kAcceptsPerWake = 1;
 
 }  // namespace
 

@@ -53,11 +53,6 @@ std::uint64_t UploadStore::Measure() const {
   return total;
 }
 
-std::uint64_t UploadStore::used() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return stored_ + inFlight_;
-}
-
 bool UploadStore::Reserve(std::uint64_t bytes) {
   if (stored_ + inFlight_ + bytes <= quota_) return true;
   // Files may have been removed (old logs cleared) since the last count.

@@ -44,8 +44,6 @@ class UploadStore {
   // Appends the upload to <folder>/<name> (a plain name) and ends it.
   Result Commit(Temp& temp, const std::string& name);
 
-  std::uint64_t used() const;
-
  private:
   bool Reserve(std::uint64_t bytes);  // under mutex_
   void Release(Temp& temp);
@@ -55,7 +53,7 @@ class UploadStore {
 
   std::filesystem::path folder_;
   std::uint64_t quota_ = 0;
-  mutable std::mutex mutex_;  // the counters, and appends (so two never interleave)
+  std::mutex mutex_;          // the counters, and appends (so two never interleave)
   std::uint64_t stored_ = 0;  // bytes in the folder's files when last counted, plus appends
   std::uint64_t inFlight_ = 0;
 };
