@@ -154,16 +154,6 @@ std::string HostileServer::baseUrl() const {
          "/Tessaro";
 }
 
-std::vector<std::string> HostileServer::Requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
-}
-
-int HostileServer::CountRequests(const std::string& requestLine) const {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count(requests_.begin(), requests_.end(), requestLine));
-}
-
 HostileServer::Rule HostileServer::RuleFor(const std::string& path) const {
   std::lock_guard lock(mutex_);
   if (auto it = rules_.find(path); it != rules_.end()) return it->second;
@@ -215,12 +205,7 @@ void HostileServer::Serve(int fd) {
   const std::size_t firstSpace = request.find(' ');
   const std::size_t secondSpace = request.find(' ', firstSpace + 1);
   if (firstSpace == std::string::npos || secondSpace == std::string::npos) return;
-  const std::string method = request.substr(0, firstSpace);
   const std::string target = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-  {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(method + " " + target);
-  }
   // Rules and files go by the path; a query only makes an address different.
   const std::string path = target.substr(0, target.find('?'));
   const Rule rule = RuleFor(path);

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -71,9 +70,6 @@ class HostileServer {
   int port() const { return port_; }
   // "http://127.0.0.1:PORT/Tessaro" (https with TLS).
   std::string baseUrl() const;
-  // "GET /Tessaro/obrazki" for every request so far, in order.
-  std::vector<std::string> Requests() const;
-  int CountRequests(const std::string& requestLine) const;
 
  private:
   struct Connection;
@@ -91,7 +87,6 @@ class HostileServer {
   std::vector<std::thread> workers_;
   std::vector<int> open_;  // sockets of running connections
   std::map<std::string, Rule> rules_;
-  std::vector<std::string> requests_;
 };
 
 }  // namespace test
