@@ -130,7 +130,10 @@ std::string LogController::ReplaceInvalidChars(std::string filename) {
 }
 
 void LogController::UploadLog() {
-  if (!node()->activeInHierarchy() || upload_) return;
+  if (!node()->activeInHierarchy()) return;
+  // An answer nobody took (its routine was stopped) is taken now.
+  if (upload_ && upload_->request->isDone()) EndUpload();
+  if (upload_) return;
   if (BeginUpload()) StartCoroutine(WaitForUploadCor(uploads_));
 }
 
