@@ -109,7 +109,11 @@ void ExpectStored(const fs::path& prefsFile, Finished& f) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     const std::string s = store.GetString("PL-" + std::to_string(stage)).value_or("");
     ASSERT_FALSE(s.empty());
-    EXPECT_EQ(s[0] == '1', f.unlocked.contains(stage)) << s;
+    // Open in the file; or opened at every start by the finished stage before it, which
+    // the demo may not have seen yet.
+    if (!opened.contains(stage)) {
+      EXPECT_EQ(s[0] == '1', f.unlocked.contains(stage)) << s;
+    }
     std::set<std::string>& words = f.solved[stage];
     const auto stored = static_cast<std::size_t>(std::count(s.begin(), s.end(), 'X'));
     const bool celebrated = stage == f.openStage && !f.openWord.empty() &&
@@ -117,7 +121,8 @@ void ExpectStored(const fs::path& prefsFile, Finished& f) {
     if (celebrated) words.insert(f.openWord);  // the next run skips it, as solved
     EXPECT_EQ(stored, words.size()) << s;
     // Killed between a stage's last word and the unlock: the next start opens the next one.
-    if (s[0] == '1' && stored + 1 == s.size() && stage < kStages) opened.insert(stage + 1);
+    const bool open = s[0] == '1' || opened.contains(stage);
+    if (open && stored + 1 == s.size() && stage < kStages) opened.insert(stage + 1);
   }
   f.unlocked.insert(opened.begin(), opened.end());
   f.openWord.clear();
