@@ -24,7 +24,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
 #include "screens/guis.h"
-#include "support/trickle_server.h"
+#include "support/hostile_server.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ TEST(EndToEndOffline, AFirstStartWithoutTheServerSaysNoInternetAndGoesOnAfterARe
 struct StuckCase {
   const char* name;
   // Points the game at a server that never delivers; false with the reason when it cannot.
-  std::function<bool(GameRun&, test::TrickleServer&, std::string&)> server;
+  std::function<bool(GameRun&, test::HostileServer&, std::string&)> server;
 };
 
 void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
@@ -220,9 +220,9 @@ class DemoStuck : public ::testing::TestWithParam<StuckCase> {};
 TEST_P(DemoStuck, IsReportedOnlyAfterPlayAndRealTimeWithoutProgress) {
   constexpr double kPlaySeconds = 5, kRealSeconds = 3;
   GameRun game;
-  test::TrickleServer trickle;
+  test::HostileServer hostile;
   std::string error;
-  ASSERT_TRUE(GetParam().server(game, trickle, error)) << error;
+  ASSERT_TRUE(GetParam().server(game, hostile, error)) << error;
   ASSERT_TRUE(game.Start(error)) << error;
   game.playOptions().stuckAfter = kPlaySeconds;
   game.playOptions().stuckAfterReal = kRealSeconds;
@@ -240,14 +240,19 @@ TEST_P(DemoStuck, IsReportedOnlyAfterPlayAndRealTimeWithoutProgress) {
 INSTANTIATE_TEST_SUITE_P(
     ServersThatNeverDeliver, DemoStuck,
     ::testing::Values(StuckCase{"OneThatTrickles",
-                                [](GameRun& game, test::TrickleServer& trickle,
+                                [](GameRun& game, test::HostileServer& hostile,
                                    std::string& error) {
-                                  if (!trickle.Start(error)) return false;
-                                  game.UseServer(trickle.baseUrl());
+                                  if (!hostile.Start(GameRun::ContentDir() / "server", error))
+                                    return false;
+                                  hostile.SetRule(
+                                      "*", test::HostileServer::Trickle());  // a byte a second
+                                  std::string host = hostile.baseUrl();
+                                  host.resize(host.size() - std::string("/Tessaro").size());
+                                  game.UseServer(host);
                                   return true;
                                 }},
                       StuckCase{"OneThatIsDown",
-                                [](GameRun& game, test::TrickleServer&, std::string& error) {
+                                [](GameRun& game, test::HostileServer&, std::string& error) {
                                   if (!game.StartServer(error)) return false;
                                   game.StopServer();  // the address is known, nobody answers there
                                   return true;
