@@ -345,8 +345,9 @@ TEST_F(ServerWithClients, ALargeUploadIsNotHeldInMemory) {
   EXPECT_EQ(r.status, 200) << r.head;
   EXPECT_EQ(fs::file_size(folder.path / "uploads" / "large.txt"), kUpload);
   const std::uint64_t after = PeakMemory(server.pid());
-  ASSERT_GE(after, before);
-  EXPECT_LT(after - before, kUpload / 4) << before << " bytes at first, " << after << " at most";
+  // The kernel's peak can read lower than before when pages went to swap meanwhile.
+  const std::uint64_t growth = after > before ? after - before : 0;
+  EXPECT_LT(growth, kUpload / 4) << before << " bytes at first, " << after << " at most";
 }
 
 }  // namespace
