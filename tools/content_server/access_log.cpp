@@ -1,5 +1,8 @@
 #include "content_server/access_log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -35,14 +38,21 @@ std::string AccessLog::Printable(std::string_view s) {
 
 void AccessLog::Write(const std::string& client, const std::string& request, int status,
                       std::uint64_t bytes) {
-  const std::string line = client + " - - [" + Now() + "] \"" + request + "\" " +
-                           std::to_string(status) + " " + std::to_string(bytes);
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::string line = client + " - - [" + Now() + "] \"" + request + "\" " + std::to_string(status) +
+                     " " + std::to_string(bytes);
   if (sink_) {
+    std::lock_guard<std::mutex> lock(mutex_);
     sink_(line);
-  } else {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    return;
+  }
+  // One write per line, without a lock between the loops: the kernel keeps a line of a
+  // few hundred bytes whole, in a file as in a pipe.
+  line.push_back('\n');
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = write(STDOUT_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere to log to: the requests are still served
+    done += static_cast<std::size_t>(n);
   }
 }
