@@ -1,5 +1,6 @@
 # `cmake --install` puts the game under a prefix like a desktop program:
 #   bin/tessaro, bin/tessaro-content-server, bin/tessaro-bundle
+#   bin/libtessaro_video.so   the video plug-in, loaded from beside the game
 #   share/tessaro/data        scenes, languages, stages, settings
 #   share/tessaro/resources   the built-in resources made by the content target
 #   share/tessaro/server      the bundles, to serve with tessaro-content-server
@@ -7,6 +8,7 @@
 # The game finds share/tessaro above its own binary. Build the "content" target first.
 include(GNUInstallDirs)
 install(TARGETS tessaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tessaro_video LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(tool tessaro-content-server tessaro-bundle)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
