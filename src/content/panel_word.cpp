@@ -79,10 +79,15 @@ void PanelWord::CreateWord(std::string newWyraz, std::string newKey) {
 
   engine::Node* wzor = literaWzor->node();
   const engine::Vector3 wzorScale = wzor->localScale();
-  const auto* wzorRect = wzor->GetComponent<engine::RectTransform>();
+  auto* wzorRect = wzor->GetComponent<engine::RectTransform>();
   const float wzorWidth = wzorRect ? wzorRect->sizeDelta.x : 100.f;
   // The letters stand in a row from the template's place, each as wide as its size.
-  float x = wzor->localPosition().x;
+  // They are placed through their rectangles (anchored positions), which the interface
+  // layout keeps; a node's local position alone is put back where its rectangle says.
+  const engine::Vector2 start =
+      wzorRect ? wzorRect->anchoredPosition()
+               : engine::Vector2(wzor->localPosition().x, wzor->localPosition().y);
+  float x = start.x;
   const std::u32string chars = Chars(wyraz);
   for (std::size_t i = 0; i < chars.size(); ++i) {
     engine::Node* kopia = engine::Instantiate(wzor, wzor->parent());
@@ -95,11 +100,15 @@ void PanelWord::CreateWord(std::string newWyraz, std::string newKey) {
       image->color = engine::Color{1, 1, 1, 0};
     }
     kopia->SetLocalScale(wzorScale * factor);
-    engine::Vector3 p = kopia->localPosition();
-    p.x = x + wzorWidth * wzorScale.x * factor * 0.5f;
-    kopia->SetLocalPosition(p);
-    x += wzorWidth * wzorScale.x * factor;
-    restX_.push_back(p.x);
+    const float width = wzorWidth * wzorScale.x * factor;
+    const engine::Vector2 at(x + width * 0.5f, start.y);
+    if (auto* rect = kopia->GetComponent<engine::RectTransform>()) {
+      rect->SetAnchoredPosition(at);
+    } else {
+      kopia->SetLocalPosition({at.x, at.y, kopia->localPosition().z});
+    }
+    x += width;
+    restX_.push_back(kopia->localPosition().x);
     kopia->SetActive(true);
     litery.emplace_back(image);
   }

@@ -43,6 +43,8 @@ void Etap::ZaliczAktualneZadanie() {
   if (!word) return;
   word->ulozone = true;
   word->node()->SetActive(true);
+  // The panel shows from the first solved word on: the menu finds it up on the way back.
+  if (PanelEtap* panel = panelEtap.get()) panel->node()->SetActive(true);
 }
 
 bool Etap::CzyZaliczony() {
