@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "board/gwiazdki.h"
+#include "board/hue_rotator.h"
 #include "board/tutorial_controller.h"
 #include "content/audio_manager.h"
 #include "game/etap.h"
@@ -10,8 +11,10 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/event_system.h"
 #include "util/extensions.h"
 
@@ -45,6 +48,8 @@ void KostkaMenu::OnDisable() {
 }
 
 void KostkaMenu::Update() {
+  const bool locked = !etap || !etap->aktywny;
+  if (locked != looksLocked_) ShowLocked(locked);
   engine::Node* n = node();
   n->SetLocalRotation(n->localRotation() *
                       engine::math::AngleAxis(speed * engine::Time::deltaTime(), kSpinAxis));
@@ -59,16 +64,63 @@ bool KostkaMenu::IsPointerOverUIObject() {
   return !events->RaycastAll(at).empty();
 }
 
+// The cube's own copy of its material slot 0 (what a hue rotator turns too) takes the
+// shade; the letter cubes, made only for unlocked stages, copy it back at full colour.
+void KostkaMenu::ShowLocked(bool locked) {
+  looksLocked_ = locked;
+  if (HueRotator* hue = GetComponent<HueRotator>()) hue->SetEnabled(!locked);
+  engine::MeshRenderer* r = mr.get();
+  if (!r || r->sharedMaterials().empty()) return;
+  const std::shared_ptr<engine::Material> m = r->material();
+  if (!m || !m->HasProperty("_Color")) return;
+  if (locked) {
+    colorUnlocked_ = m->GetColor("_Color");
+    const float k = kLockedShade;
+    m->SetColor("_Color", {colorUnlocked_.r * k, colorUnlocked_.g * k, colorUnlocked_.b * k,
+                           colorUnlocked_.a});
+  } else {
+    m->SetColor("_Color", colorUnlocked_);
+  }
+}
+
+void KostkaMenu::Shake() {
+  if (shaking_) return;  // a second tap while it shakes leaves it to end where it began
+  shaking_ = true;
+  engine::Node* n = node();
+  const engine::Vector3 home = n->localPosition();
+  const engine::Vector3 side = n->parent() ? engine::Vector3(1, 0, 0) / n->parent()->lossyScale().x
+                                           : engine::Vector3(1, 0, 0);
+  const float step = kShakeDuration / 4;
+  const float a = kShakeAmplitude;
+  engine::Tween::MoveLocal(n, home + side * a, step);
+  engine::Tween::MoveLocal(n, home - side * a, step * 2).SetDelay(step);
+  engine::Tween::MoveLocal(n, home, step)
+      .SetDelay(step * 3)
+      .OnComplete([self = engine::Ref<KostkaMenu>(this), home] {
+        if (!self) return;
+        self->node()->SetLocalPosition(home);
+        self->shaking_ = false;
+      });
+}
+
 void KostkaMenu::OnTapHandler(const engine::TouchPoint&) {
   if (IsPointerOverUIObject()) {
     engine::Debug::Log("Kliknelismy na element UI. Wiec ignorujemy dotyk KostkiMenu.");
     return;
   }
-  if (AudioManager* audio = AudioManager::instance()) audio->Play("kostka_menu", 0, false, 1, 1);
-
   Tessaro* t = Tessaro::instance();
-  if (!t || t->gdzieJestesmy != GdzieJestesmy::MenuKostki) return;
-  if (!etap || !etap->aktywny) return;
+  const bool locked = !etap || !etap->aktywny;
+  const bool inMenu = t && t->gdzieJestesmy == GdzieJestesmy::MenuKostki;
+  if (AudioManager* audio = AudioManager::instance())
+    audio->Play("kostka_menu", 0, false, 1, locked && inMenu ? kLockedPitch : 1);
+  if (!inMenu) return;
+  if (locked) {
+    Shake();
+    return;
+  }
+  // Two cubes tapped in one frame: the first one's drive-in wins (it changes the location
+  // only when its routine begins, a frame later).
+  if (t->taskNowyEtap.Running()) return;
 
   if (Gwiazdki* g = t->gwiazdki.get()) {
     Extensions::SetTransform(g->node(), node());

@@ -336,6 +336,11 @@ void Tessaro::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) AndroidEscapeButton();
 }
 
+bool Tessaro::IsStandingOverlay(std::string_view screen) {
+  return screen == "Logo" || screen == "Score" || screen == "Tutorial1" || screen == "Vignette" ||
+         screen == "Game";
+}
+
 void Tessaro::AndroidEscapeButton() {
   GUIs* guis = GUIs::instance();
   if (guis) {
@@ -344,7 +349,9 @@ void Tessaro::AndroidEscapeButton() {
       if (!screen) continue;
       engine::Node* n = screen->node();
       if (!n->activeInHierarchy()) continue;
-      if (n->name == "Logo" || n->name == "Score" || n->name == "Tutorial1") continue;
+      // The overlays that stay on from start-up (and the tutorial's hand) are part of
+      // the game's picture, not something open: Back passes over them.
+      if (IsStandingOverlay(n->name)) continue;
       // During start-up the chooser is the only way into the game (it shows no Close
       // then): closing it would leave the child in front of nothing.
       if (n->name == "Language" && gdzieJestesmy == GdzieJestesmy::Inicjalizacja) continue;

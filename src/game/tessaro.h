@@ -91,11 +91,14 @@ class Tessaro : public engine::Component {
   engine::Ref<engine::Light> lampa;                     // content: the shadow-casting light
   AudioSourceKWB* audioLektor = nullptr;  // the last recording started by Lektor, or none
   engine::Ref<Etap> currEtap;             // the current stage
-  float w = 1;                            // size factor of the word: cube edge, spacing unit
-  float wInMenu = 1;                      // content: a menu word's frame grows to this scale
-  engine::Ref<Gwiazdki> gwiazdki;         // content: the star burst, moved where it shows
-  bool podpowiedzDziala = false;          // a field hint is running
-  int jakosc = 3;                         // graphics quality, 1 to 3
+  // The stage just finished, whose successor unlocks once the rewarded video is over;
+  // kept apart from currEtap, which a tap in the menu changes meanwhile.
+  engine::Ref<Etap> ukonczonyEtap;
+  float w = 1;                     // size factor of the word: cube edge, spacing unit
+  float wInMenu = 1;               // content: a menu word's frame grows to this scale
+  engine::Ref<Gwiazdki> gwiazdki;  // content: the star burst, moved where it shows
+  bool podpowiedzDziala = false;   // a field hint is running
+  int jakosc = 3;                  // graphics quality, 1 to 3
   engine::Task taskSukces;
   engine::Task taskNowyWyraz;
   engine::Task taskNowyEtap;
@@ -124,6 +127,9 @@ class Tessaro : public engine::Component {
   engine::Routine StartGame();
   void SetCameraMarkerWysoko();
   void AndroidEscapeButton();
+  // A screen that stays on from start-up as part of the picture ("Logo", "Score",
+  // "Vignette", "Game") or the tutorial's hand: not something Back closes.
+  static bool IsStandingOverlay(std::string_view screen);
   void KillTasks();
   void PowrotDoMenu();
   void PowrotDoMenu(Etap* nowyOdblokowanyEtap);
@@ -148,6 +154,8 @@ class Tessaro : public engine::Component {
   void RewardedVideoFinished();
   void OdblokujKolejnyEtap();
   Etap* PoprzedniEtap();
+  // The stage before `etap` (stage 1 counts as its own), or `etap` itself.
+  Etap* PoprzedniEtap(Etap* etap);
   void ShowMyAd();
 
   // --- word turn (tessaro_word_turn.cpp) ---

@@ -153,6 +153,7 @@ void Tessaro::EtapUkonczony() {
   KillTasks();
   const int number = stage->etap;
   if (number >= 0 && number < static_cast<int>(etapy.size())) {
+    ukonczonyEtap = stage;
     PowrotDoMenu(etapy[static_cast<std::size_t>(number)].get());
     Invoke("RewardedVideoStart", 2.5f);
     stage->nrKolejnegoZadania = 0;
@@ -178,8 +179,9 @@ void Tessaro::RewardedVideoStart() {
 
 void Tessaro::RewardedVideoFinished() { Invoke("OdblokujKolejnyEtap", 1); }
 
-Etap* Tessaro::PoprzedniEtap() {
-  Etap* current = currEtap.get();
+Etap* Tessaro::PoprzedniEtap() { return PoprzedniEtap(currEtap.get()); }
+
+Etap* Tessaro::PoprzedniEtap(Etap* current) {
   if (!current || current->etap == 0) return current;
   const int index = current->etap - 1;
   if (index < 0 || index >= static_cast<int>(etapy.size())) return current;
@@ -188,8 +190,11 @@ Etap* Tessaro::PoprzedniEtap() {
 
 void Tessaro::OdblokujKolejnyEtap() {
   engine::Debug::Log("OdblokujKolejnyEtap");
-  Etap* current = currEtap.get();
-  Etap* previous = PoprzedniEtap();
+  // The stage finished, not the one the child may have tapped since (the menu takes taps
+  // while the video and its second run).
+  Etap* current = ukonczonyEtap ? ukonczonyEtap.get() : currEtap.get();
+  ukonczonyEtap = nullptr;
+  Etap* previous = PoprzedniEtap(current);
   if (!current || !previous || !previous->CzyZaliczony()) {
     engine::Debug::Log("Aktualny etap (" + NameOf(current) +
                        ") musi byc caly zaliczony zeby mozna bylo aktywowac kolejny etap");

@@ -51,7 +51,7 @@ std::vector<std::string> ShownScreens() {
 // The stage menu at rest as a start leaves it: the black cover gone, the overlays up and
 // nothing else open. A row that leaves the game so hands it on to the next one.
 bool AsAfterAStart() {
-  static const std::vector<std::string> kStart = {"Vignette", "Game", "Score", "Logo"};
+  static const std::vector<std::string> kStart = {"Vignette", "Score", "Logo", "Game"};
   return At(L::MenuKostki) && ShownScreens() == kStart;
 }
 
@@ -112,7 +112,7 @@ void WaitForThePoints(GameRun& game) {
 
 void DriveOut(GameRun& game) {
   ASSERT_NO_FATAL_FAILURE(PlayTo(game, L::Gra));
-  for (int i = 0; i < 3; ++i) game.PressBack();
+  game.PressBack();
   ASSERT_TRUE(game.RunUntil([] { return At(L::KostkaMenuOdjazd); }, 2));
 }
 
@@ -145,9 +145,9 @@ void TheSameWordAgain(GameRun& game, const Seen& seen) {
 
 // --- the places ---
 
-// The overlays shown from start-up on ("Game", "Vignette") count as screens: Back closes
-// them before the location's rule can act. Logo, Score and a tutorial's hand do not.
-const std::vector<std::string> kOverlays = {"Game", "Vignette"};
+// The overlays shown from start-up on ("Vignette", "Game", "Logo", "Score") and a
+// tutorial's hand are part of the picture: Back never closes them, so in a place without
+// an open screen the first press acts on the location.
 
 const BackCase kCases[] = {
     {.name = "LanguageChooserOnAFirstStart",
@@ -162,10 +162,8 @@ const BackCase kCases[] = {
      .check = StillChoosing},
     {.name = "TheStageMenu",
      .reach = [](GameRun&) {},
-     .presses = 3,
-     .closes = kOverlays,
      .actsOnLocation = true,
-     .shownAfter = {"Menu", "Logo", "Score"},
+     .shownAfter = {"Menu", "Vignette", "Game", "Logo", "Score"},
      .check = MenuWithoutTheWayBack},
     {.name = "MenuOpenedWithTheMenuButton",
      .reach = OpenMenu,
@@ -178,33 +176,25 @@ const BackCase kCases[] = {
      .shownAfter = {"Vignette", "Game"}},
     {.name = "DrivingIntoAStage",
      .reach = [](GameRun& game) { PlayTo(game, L::KostkaMenuNajazd); },
-     .presses = 3,
-     .closes = kOverlays,
      .actsOnLocation = true,
      .returnsToMenu = true},
     {.name = "AWordBeingLaidOut",
      .reach = [](GameRun& game) { PlayTo(game, L::GraNajazdNaPlansze); },
-     .presses = 3,
-     .closes = kOverlays,
      .actsOnLocation = true,
      .returnsToMenu = true},
     {.name = "TheBoardInPlay",
      .reach = [](GameRun& game) { PlayTo(game, L::Gra); },
-     .presses = 3,
-     .closes = kOverlays,
      .actsOnLocation = true,
      .returnsToMenu = true},
     {.name = "TheSuccessSequenceWithThePointsUp",
      .reach = WaitForThePoints,
-     .presses = 3,
-     .closes = kOverlays,
      .actsOnLocation = true,
      .returnsToMenu = true,
      .check = TheSameWordAgain},
     {.name = "DrivingOutToTheStageMenu",
      .reach = DriveOut,
      .actsOnLocation = true,
-     .shownAfter = {"Menu", "Logo", "Score"},
+     .shownAfter = {"Menu", "Vignette", "Game", "Logo", "Score"},
      .check = MenuWithoutTheWayBack},
 };
 
@@ -293,6 +283,8 @@ TEST_P(BackKey, GivesWhatTheChildExpects) {
     EXPECT_TRUE(game.RunUntil([] { return At(L::MenuKostki); }, 5));
     game.world().RunFor(1);  // nothing of the stage goes on
     EXPECT_FALSE(Shown("Menu"));
+    for (const char* overlay : {"Vignette", "Game", "Logo", "Score"})
+      EXPECT_TRUE(Shown(overlay)) << overlay;
     EXPECT_TRUE(t->cameraMenu->enabled());
     EXPECT_FALSE(t->cameraPlansza->enabled());
     EXPECT_FALSE(t->plansza->node()->activeSelf());

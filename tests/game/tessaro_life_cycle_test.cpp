@@ -169,14 +169,15 @@ TEST_F(LifeCycleTest, BackClosesTheTopScreenFirstSkippingLogoAndScore) {
   EXPECT_TRUE(ScreenShown("Score"));
 }
 
-TEST_F(LifeCycleTest, TheVignetteLeftFromStartUpIsClosedByBackLikeAnyScreen) {
+TEST_F(LifeCycleTest, TheVignetteLeftOnFromStartUpIsNotClosedByBack) {
+  // The vignette is part of the picture: the first press acts on the location.
   ASSERT_NO_FATAL_FAILURE(LoadAtMenu());
   HideAllScreens(guis);
   guis->SetActiveGUI("Vignette", true);
   tessaro->AndroidEscapeButton();
-  EXPECT_FALSE(ScreenShown("Vignette"));
-  EXPECT_FALSE(ScreenShown("Menu"));
-  EXPECT_FALSE(world().HasLog("AndroidEscapeButton"));
+  EXPECT_TRUE(ScreenShown("Vignette"));
+  EXPECT_TRUE(ScreenShown("Menu"));
+  EXPECT_TRUE(world().HasLog("AndroidEscapeButton"));
 }
 
 TEST_F(LifeCycleTest, BackActsOnTheLocation) {

@@ -61,13 +61,13 @@ class ScreensScene : public ::testing::Test {
 };
 
 TEST_F(ScreensScene, RegistersEveryScreenHiddenInOrder) {
-  // The order of the content: Back closes the last active screen of this list first, so
-  // the overlays that stay on from start-up ("Vignette", "Game") come first and an open
-  // menu or options screen closes before them.
+  // The order of the screen nodes: Back closes the last active screen of this list first
+  // (passing over the overlays that stay on), so a screen shown over another one comes
+  // after it: the gate after the advert, the chooser after the options.
   const std::vector<std::string> names = {
-      "Vignette",      "Game",         "Score", "Options",     "Logo",        "About",
-      "Restart Popup", "Menu",         "Black", "Language",    "No Internet", "Tutorial1",
-      "MyAd",          "ParentalGate", "Share", "KWB Debugger"};
+      "Vignette", "Score",        "Options", "Logo",        "About",       "Restart Popup",
+      "Menu",     "Black",        "Game",    "Language",    "No Internet", "Tutorial1",
+      "MyAd",     "ParentalGate", "Share",   "KWB Debugger"};
   ASSERT_EQ(guis->guis.size(), names.size());
   ASSERT_EQ(guis->hashNames.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -165,12 +165,12 @@ TEST_F(ScreensScene, MusicButtonTogglesTheStoredSwitch) {
   EXPECT_FALSE(Prefs::GetBool(Prefs::MusicMuted));
   button->Press();
   EXPECT_TRUE(Prefs::GetBool(Prefs::MusicMuted));
-  EXPECT_EQ(options->textMusic->text, "Music off");
+  EXPECT_EQ(options->textMusic->text, "Sound off");
   // The logo's indicator, wired in the same file, shows the muted state.
   EXPECT_TRUE(options->guiLogo->buttonMusic->activeSelf());
   button->Press();
   EXPECT_FALSE(Prefs::GetBool(Prefs::MusicMuted));
-  EXPECT_EQ(options->textMusic->text, "Music on");
+  EXPECT_EQ(options->textMusic->text, "Sound on");
   EXPECT_FALSE(Prefs::GetBool(Prefs::VoiceOverMuted)) << "the voice switch is its own";
 }
 
