@@ -160,6 +160,13 @@ void DemoPlayer::Watch() {
       Say("word heard: \"" + t->wyraz + "\" (" + std::to_string(t->pola.size()) + " fields)");
     }
     if (at == GdzieJestesmy::Sukces) lastScore_ = t->score;
+    // The last stage unlocks nothing: it counts as done when its last word takes the
+    // game back to the menu with every word of it solved.
+    if (at == GdzieJestesmy::KostkaMenuOdjazd && startStage_ == static_cast<int>(t->etapy.size()) &&
+        !lastStageDone_ && t->etapy.back() && t->etapy.back()->CzyZaliczony()) {
+      lastStageDone_ = true;
+      StageDone("stage " + std::to_string(startStage_) + " finished");
+    }
     lastLocation_ = at;
   }
   // The points land in the score at the end of the success sequence.
@@ -173,16 +180,21 @@ void DemoPlayer::Watch() {
   }
   if (unlockedCount_ >= 0 && unlocked > unlockedCount_) {
     unlockedCount_ = unlocked;
-    ++stagesDone_;
-    Say("stage " + std::to_string(lastUnlocked) + " unlocked");
-    Progress();
-    if (stagesDone_ >= options_.stages) {
-      Say("done: " + std::to_string(stagesDone_) + " stage(s), " + std::to_string(wordsDone_) +
-          " word(s), " + std::to_string(pointsTotal_) + " points, score " +
-          std::to_string(t->score));
-      finished_ = true;
-      exitCode_ = 0;
-    }
+    StageDone("stage " + std::to_string(lastUnlocked) + " unlocked");
+  }
+}
+
+void DemoPlayer::StageDone(const std::string& line) {
+  Tessaro* t = Tessaro::instance();
+  ++stagesDone_;
+  Say(line);
+  Progress();
+  if (stagesDone_ >= options_.stages) {
+    Say("done: " + std::to_string(stagesDone_) + " stage(s), " + std::to_string(wordsDone_) +
+        " word(s), " + std::to_string(pointsTotal_) + " points, score " +
+        std::to_string(t ? t->score : 0));
+    finished_ = true;
+    exitCode_ = 0;
   }
 }
 
@@ -196,6 +208,10 @@ void DemoPlayer::Act() {
   GUIs* guis = GUIs::instance();
   if (guis && guis->isActiveGUI("Language")) {
     if (ChooseLanguage()) Progress();
+    return;
+  }
+  if (guis && guis->isActiveGUI("MyAd")) {
+    if (CloseAdvert()) Progress();
     return;
   }
   Tessaro* t = Tessaro::instance();
@@ -241,6 +257,27 @@ bool DemoPlayer::ChooseLanguage() {
   if (auto p = MiddleOf(*ok)) TapScreen(*p);
   Say("language chosen: " + chooser->selectedLn);
   waitFrames_ = 60;
+  return true;
+}
+
+bool DemoPlayer::CloseAdvert() {
+  engine::Node* screen = GUIs::instance()->Get("MyAd");
+  if (!screen) return false;
+  // Still zooming in: its buttons are not where they will be.
+  if (screen->localScale().x < 0.999f) {
+    waitingFor_ = "the advert to open";
+    return false;
+  }
+  engine::Node* close = screen->Find("Karta/Close");
+  if (!close || !close->activeInHierarchy()) {
+    waitingFor_ = "the advert's Close button";
+    return false;
+  }
+  const auto p = MiddleOf(*close);
+  if (!p) return false;
+  TapScreen(*p);
+  Say("advert closed");
+  waitFrames_ = 30;
   return true;
 }
 

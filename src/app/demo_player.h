@@ -58,8 +58,13 @@ class DemoPlayer {
   void Fail(const std::string& reason);
   void Progress();
   void Watch();
+  // One more stage played through (its successor unlocked, or the last one finished).
+  void StageDone(const std::string& line);
   void Act();
   bool ChooseLanguage();
+  // The in-house advert, which comes up over the menu or the board after some unlocks:
+  // closed with its Close button, as a parent would.
+  bool CloseAdvert();
   bool PlayMenu();
   bool PlayBoard();
   void TapScreen(const engine::Vector2& point);
@@ -100,6 +105,7 @@ class DemoPlayer {
   int wordsDone_ = 0;
   int pointsTotal_ = 0;
   int startStage_ = 0;  // the stage the demo entered last
+  bool lastStageDone_ = false;
 
   double menuShownAt_ = 0;     // game seconds when the menu came up
   double menuSettledAt_ = -1;  // game seconds since when it has been at rest; -1: moving

@@ -273,11 +273,23 @@ void AudioManager::FadeGroup(std::string_view groupName, float fadeDuration, flo
     Debug::LogError("mikser nie ma w exposed paramters: " + std::string(groupName), this);
     return;
   }
+  auto running = groupFades_.find(groupName);
+  if (running != groupFades_.end()) {
+    running->second.Cancel();
+    groupFades_.erase(running);
+  }
+  if (fadeDuration <= 0) {
+    mixer->SetFloat(groupName, targetVolume);
+    return;
+  }
   engine::Ref<engine::AudioMixer> target = mixer;
-  engine::Tween::Value(this, present, targetVolume, fadeDuration,
-                       [target, parameter = std::string(groupName)](float decibels) {
-                         if (engine::AudioMixer* m = target.get()) m->SetFloat(parameter, decibels);
-                       });
+  groupFades_.emplace(
+      std::string(groupName),
+      engine::Tween::Value(this, present, targetVolume, fadeDuration,
+                           [target, parameter = std::string(groupName)](float decibels) {
+                             if (engine::AudioMixer* m = target.get())
+                               m->SetFloat(parameter, decibels);
+                           }));
 }
 
 void AudioManager::SetMute(bool value) {

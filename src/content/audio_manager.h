@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/type_info.h"
+#include "platform/tween/tween.h"
 
 class AudioManager : public engine::Component {
   ENGINE_COMPONENT(AudioManager)
@@ -62,7 +65,9 @@ class AudioManager : public engine::Component {
   void FadeOut(std::string_view clipName, float fadeDuration);
   void FadeIn(std::string_view clipName, float fadeDuration, bool loop, float volume, float delay);
   void Fade(std::string_view clipName, float fadeDuration, float targetVolume);
-  // Moves the group's exposed volume ("VO", "Music", "SFX") to `targetVolume` dB.
+  // Moves the group's exposed volume ("VO", "Music", "SFX") to `targetVolume` dB; a
+  // duration of 0 sets it at once. A newer fade of a group replaces a running one, so
+  // the last request decides where the group ends.
   void FadeGroup(std::string_view groupName, float fadeDuration, float targetVolume);
 
   void MuteToggle();
@@ -83,6 +88,7 @@ class AudioManager : public engine::Component {
   engine::Routine FadeOutCor(std::size_t index);
   engine::Routine FadeInCor(std::size_t index);
   engine::Routine FadeCor(std::size_t index);
+  std::map<std::string, engine::Tween, std::less<>> groupFades_;  // the running one per group
   engine::Routine RampVolume(engine::Ref<engine::AudioSource> source, float from, float to,
                              float duration, bool* alive);
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_info.h"
@@ -16,6 +17,9 @@ class GUI_Menu : public GUIplansza {
 
  public:
   engine::Ref<engine::Node> buttonBackToMenu;
+  // Content: the options button above it. Without the back button it moves down to the
+  // middle of the two places, so the menu shows no gap where the back button would be.
+  engine::Ref<engine::Node> buttonOptions;
   // The game's pages in the Android and the iOS app store, set in the content.
   std::string rateGooglePlayURL;
   std::string rateAppleURL;
@@ -27,7 +31,13 @@ class GUI_Menu : public GUIplansza {
   engine::Routine RateCor() override;
   engine::Routine ShareCor() override;
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void PlaceOptions(bool withBackButton);
+  engine::Vector2 optionsAt_{0, 0};  // the options button's place in the content
+  engine::Vector2 backAt_{0, 0};     // the back button's
 };

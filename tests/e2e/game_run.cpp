@@ -119,6 +119,8 @@ bool GameRun::Start(std::string& error) {
 bool GameRun::Restart(std::string& error) {
   world_->engine().ApplicationQuit();
   world_.reset();
+  // A new process: nothing loaded in the last run (the mixer's levels, pictures) is kept.
+  engine::Resources::UnloadAll();
   return Start(error);
 }
 
