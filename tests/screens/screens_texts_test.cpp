@@ -289,3 +289,55 @@ TEST_F(GameScreens, SoundSwitchesShowTheirPictureOnOptionsAndLogo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every text of the interface that does not fit its rectangle: the lines laid out for the
+// rectangle's size must fit inside it (nothing cut off, nothing spilling out).
+void TextsThatSpill(engine::Node* n, std::vector<std::string>& out) {
+  if (auto* text = n->GetComponent<engine::Text>(); text && !text->text.empty()) {
+    const engine::Rect r = n->GetComponent<engine::RectTransform>()->rect();
+    const engine::TextLayout& layout = text->Layout(engine::Vector2(r.width, r.height), 1);
+    constexpr float kRound = 0.5f;  // canvas units
+    if (layout.width > r.width + kRound || layout.height > r.height + kRound)
+      out.push_back(n->Path() + " \"" + text->text + "\" needs " + std::to_string(layout.width) +
+                    " x " + std::to_string(layout.height) + " in " + std::to_string(r.width) +
+                    " x " + std::to_string(r.height));
+  }
+  for (const auto& ch : n->children()) TextsThatSpill(ch.get(), out);
+}
+
+}  // namespace
+
+TEST_F(GameScreens, EveryTextFitsItsBoxInEveryLanguage) {
+  LanguageController* lc = LanguageController::instance();
+  ASSERT_NE(lc, nullptr);
+  GUI_Options* options = At("/Canvas/GUIs/Options")->GetComponent<GUI_Options>();
+  ASSERT_NE(options, nullptr);
+  // The states a label can show besides the one the language writes.
+  const std::vector<std::pair<const char*, std::function<void()>>> states = {
+      {"sound and voice on",
+       [options] {
+         options->MusicOn();
+         options->VoiceOverOn();
+       }},
+      {"sound and voice off",
+       [options] {
+         options->MusicOff();
+         options->VoiceOverOff();
+       }},
+  };
+  for (const std::string& code : LanguageCodes()) {
+    SCOPED_TRACE(code);
+    // The language's texts are written before its voice is fetched (no server here).
+    lc->StartCoroutine(lc->SwitchLanguageCor(code));
+    world.RunFrames(2);
+    for (const auto& [state, enter] : states) {
+      SCOPED_TRACE(state);
+      enter();
+      std::vector<std::string> spills;
+      for (const auto& screen : guis->node()->children()) TextsThatSpill(screen.get(), spills);
+      EXPECT_TRUE(spills.empty()) << ::testing::PrintToString(spills);
+    }
+  }
+}
