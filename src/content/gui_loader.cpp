@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "content/asset_bundle_manager.h"
+#include "content/lang_data_loader.h"
 #include "content/language_controller.h"
 #include "game/prefs.h"
 #include "game/tessaro.h"
 #include "game/tessaro_settings_host.h"
 #include "platform/assets/bundle_cache.h"
+#include "platform/assets/content_folder.h"
 #include "platform/assets/resources.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -32,6 +34,7 @@ ENGINE_REGISTER(GUI_Loader, engine::Component) {
   ENGINE_FIELD(forgroundBlack);
   ENGINE_FIELD(text);
   ENGINE_FIELD(textRetry);
+  ENGINE_FIELD(podpis);
   ENGINE_FIELD(steps);
   ENGINE_FIELD(titles);
   ENGINE_FIELD(spriteLogo);
@@ -55,8 +58,19 @@ bool NetworkDown() {
 
 }  // namespace
 
+std::string GUI_Loader::LoaderText(std::string_view key, const char* fallback) {
+  const std::string code = Prefs::GetString(Prefs::Lang).value_or("");
+  const std::filesystem::path dir = engine::ContentFolder::Root() / "languages";
+  for (const std::string& c : {code, std::string("EN")}) {
+    if (c.empty()) continue;
+    if (auto t = LangDataLoader::Text(dir / (c + ".json"), key)) return *t;
+  }
+  return fallback;
+}
+
 void GUI_Loader::Awake() {
   isAwaking = true;
+  if (podpis) podpis->text = LoaderText("presents", kPresents);
   LogController* lc = LogController::instance();
   engine::Debug::Log(
       "LogController Start: " + (lc ? lc->node()->name + " (LogController)" : std::string("null")),
@@ -88,7 +102,7 @@ void GUI_Loader::Begin() {
   engine::Debug::Log("Prefs.Lang.GetString()=" + lang.value_or(""), node());
   if ((!lang || lang->empty()) && NetworkDown()) {
     // The loader board says so (with the logo of a first start) and keeps checking.
-    if (text) text->text = kNoInternet;
+    if (text) text->text = LoaderText("loaderNoInternet", kNoInternet);
     noInternet = true;
     if (slideShow) slideShow->sprite = spriteLogo;
     Show(obrazekTytulowy, false);
@@ -149,10 +163,10 @@ void GUI_Loader::Prepare(const std::optional<std::string>& lang) {
 
 engine::Routine GUI_Loader::RetryCountdown() {
   for (int left = kRetrySeconds; left > 0; --left) {
-    SetRetryLine(engine::Format(kTryingAgainIn, left));
+    SetRetryLine(engine::Format(LoaderText("loaderTryingAgainIn", kTryingAgainIn), left));
     co_await engine::WaitSeconds(1);
   }
-  SetRetryLine(kTryingAgain);
+  SetRetryLine(LoaderText("loaderTryingAgain", kTryingAgain));
 }
 
 engine::Routine GUI_Loader::WaitForNetwork() {
@@ -308,7 +322,7 @@ void GUI_Loader::ObrazkiOnComplete(engine::AssetBundle* bundle) {
 
 void GUI_Loader::ObrazkiOnFailed() {
   engine::Debug::LogWarning("Nie udalo sie wczytac AssetBundle!!!!", node());
-  if (text) text->text = kCheckWifi;
+  if (text) text->text = LoaderText("loaderCheckWifi", kCheckWifi);
   noInternet = true;
 }
 

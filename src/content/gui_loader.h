@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/asset_bundle.h"
@@ -27,6 +28,7 @@ class GUI_Loader : public engine::Component {
   ENGINE_COMPONENT(GUI_Loader)
 
  public:
+  // The status lines' and the caption's texts when the language data has none.
   static constexpr const char* kNoInternet = "NO INTERNET";
   static constexpr const char* kCheckWifi = "Check your WIFI connection.";
   // The retry line under the status: "{0}" is the seconds left before the next attempt.
@@ -34,6 +36,7 @@ class GUI_Loader : public engine::Component {
   static constexpr const char* kTryingAgain = "Trying again...";
   static constexpr int kRetrySeconds = 3;
   static constexpr float kTryingSeconds = 1;  // "Trying again..." stays at least this long
+  static constexpr const char* kPresents = "presents";
   static constexpr float kCompanyBoardSeconds = 4;
   static constexpr float kMinClipLength = 3;  // seconds the loader board stays at least
   static constexpr float kSlideSeconds = 0.1f;
@@ -47,6 +50,7 @@ class GUI_Loader : public engine::Component {
   engine::Ref<engine::Image> forgroundBlack;
   engine::Ref<engine::Text> text;
   engine::Ref<engine::Text> textRetry;  // the retry line under the status
+  engine::Ref<engine::Text> podpis;  // the company board's caption ("presents")
   int steps = 5;
   int curStep = 0;
   std::vector<engine::Ref<engine::Sprite>> titles;  // "TessaroTytul" + code
@@ -71,6 +75,9 @@ class GUI_Loader : public engine::Component {
   void AnimateBar(float start, float end, float duration);
   void ObrazkiOnComplete(engine::AssetBundle* bundle);
   void ObrazkiOnFailed();
+
+  // A text of the stored language (English before one is chosen) from its language file.
+  static std::string LoaderText(std::string_view key, const char* fallback);
 
   void Awake() override;
   void Start() override;

@@ -182,6 +182,18 @@ void CheckNational(FileReader& r) {
 
 }  // namespace
 
+std::optional<std::string> LangDataLoader::Text(const std::filesystem::path& file,
+                                                std::string_view key) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("texts") || !doc["texts"].is_array()) return std::nullopt;
+  for (const auto& t : doc["texts"])
+    if (t.is_object() && t.value("key", "") == key && t.contains("text") && t["text"].is_string())
+      return t["text"].get<std::string>();
+  return std::nullopt;
+}
+
 const std::vector<std::string>& LangDataLoader::RequiredTextKeys() {
   static const std::vector<std::string> keys = {"capital_letters",
                                                 "small_letters",
@@ -197,7 +209,15 @@ const std::vector<std::string>& LangDataLoader::RequiredTextKeys() {
                                                 "aboutText",
                                                 "textToShare",
                                                 "productNameGoogle",
-                                                "urlVideoAd"};
+                                                "urlVideoAd",
+                                                "presents",
+                                                "loaderNoInternet",
+                                                "loaderCheckWifi",
+                                                "loaderTryingAgainIn",
+                                                "loaderTryingAgain",
+                                                "shareSaved",
+                                                "shareFailed",
+                                                "ParentalGateTxtKeys"};
   return keys;
 }
 

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/lang_shop_settings.h"
@@ -22,6 +25,10 @@ class LangDataLoader {
   // null) for every language in `dir`/index.json, in its order, each filled by Load.
   static std::vector<LangShopSettings*> LoadAll(const std::filesystem::path& dir,
                                                 engine::Node* parent);
+
+  // One text of a language file, read on its own (the loader shows texts before the game
+  // scene, and with it the languages, exists); none when the file or the key is missing.
+  static std::optional<std::string> Text(const std::filesystem::path& file, std::string_view key);
 
   // The text keys the game asks every language for.
   static const std::vector<std::string>& RequiredTextKeys();

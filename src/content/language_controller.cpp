@@ -275,6 +275,8 @@ engine::Routine LanguageController::SwitchLanguageCor(std::string newLang) {
   if (guiShare) {
     SetStringField(guiShare.get(), "textToShare", text("textToShare"));
     SetStringField(guiShare.get(), "subject", text("productNameGoogle"));
+    SetStringField(guiShare.get(), "textShared", text("shareSaved"));
+    SetStringField(guiShare.get(), "textShareFailed", text("shareFailed"));
   }
 
   if (guiMyAd) {
@@ -342,6 +344,7 @@ engine::Routine LanguageController::SwitchLanguageCor(std::string newLang) {
       txt2->font = font;
       txt2->text = Unescape(text("ParentalGateTxt2"));
     }
+    SetStringField(guiParentalGate.get(), "txtKeys", text("ParentalGateTxtKeys"));
   }
 
   unicode.clear();

@@ -1,17 +1,12 @@
 // The screens' view of the controller; see tessaro_settings_host.h.
 #include "game/tessaro_settings_host.h"
 
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "board/tutorial_controller.h"
 #include "game/tessaro.h"
-#include "platform/core/format.h"
-#include "platform/render/screen.h"
+#include "util/extensions.h"
 
 TessaroSettingsHost::TessaroSettingsHost(Tessaro* tessaro) : tessaro_(tessaro) {}
 
@@ -50,30 +45,8 @@ std::string TessaroSettingsHost::AppVersion() const { return kAppVersion; }
 std::string TessaroSettingsHost::EngineVersion() const { return kEngineVersion; }
 
 std::string TessaroSettingsHost::DeviceReport() const {
-  // The labels of the diagnostics' device report; the graphics facts are the renderer's
-  // to tell and are left out here. The host name is left out on purpose: it often holds
-  // a person's name.
-  utsname u{};
-  const bool haveUname = uname(&u) == 0;
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  const long long memoryMb =
-      pages > 0 && pageSize > 0 ? static_cast<long long>(pages) * pageSize / (1024 * 1024) : 0;
-  const std::string machine = haveUname ? u.machine : "unknown";
-  std::string report;
-  report += "\n[system info]" + std::string(haveUname ? u.sysname : "unknown") + " " + machine;
-  report += "\n[type]Desktop";
-  report +=
-      "\n[os version]" + (haveUname ? std::string(u.sysname) + " " + u.release + " " + u.version
-                                    : std::string("unknown"));
-  report += "\n[system memory size]" + std::to_string(memoryMb);
-  report += "\n[screen]" + std::to_string(engine::Screen::width()) + "x" +
-            std::to_string(engine::Screen::height()) + " " +
-            engine::ToString(engine::Screen::dpi()) + " dpi";
-  report += "\n[processor count]" + std::to_string(std::thread::hardware_concurrency());
-  report += "\n[processor type]" + machine;
-  report += "\n[platform] " + std::string(haveUname ? u.sysname : "unknown") + "Player";
-  return report;
+  // The diagnostics' whole device report, as the log carries it.
+  return Extensions::GetSystemInfo();
 }
 
 int TessaroSettingsHost::CurrentYear() const {

@@ -5,7 +5,9 @@
 #include "content/audio_manager.h"
 #include "game/prefs.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/render/sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/image.h"
@@ -26,6 +28,7 @@ ENGINE_REGISTER(GUI_ParentalGate, GUIplansza) {
   ENGINE_FIELD(gwiazdki);
   ENGINE_FIELD(txt1);
   ENGINE_FIELD(txt2);
+  ENGINE_FIELD(txtKeys);
   ENGINE_FIELD(unlockTime);
   ENGINE_FIELD(maxUnlockTime);
   ENGINE_FIELD(parentalGateUnlocked);
@@ -89,6 +92,8 @@ void GUI_ParentalGate::Hide() {
 
 void GUI_ParentalGate::Awake() {
   GUIplansza::Awake();
+  // The game's random source, so a seeded run asks the same sums.
+  sum_ = GateSum(static_cast<std::uint32_t>(engine::Random::Range(0, 1 << 30)));
   if (maxUnlockTime < 0) maxUnlockTime = LinkSettings::MaxUnlockTime(DefaultMaxUnlockTime);
 }
 
@@ -105,9 +110,52 @@ void GUI_ParentalGate::OnEnable() {
   parentalGateUnlocked = false;
   button1Pressed = button2Pressed = button3Pressed = false;
   ShowOnButtons(spriteLocked.get());
+  keysOffered_ = !engine::Input::touchSupported();
+  sum_.Reset();
+  ShowSum();
   if (gwiazdki) gwiazdki->SetActive(false);
   SettingsHost* host = SettingsHost::Get();
   if (host && host->IfAnyTutorialIsAnimating()) host->TurnOffStartedTutorials();
+}
+
+void GUI_ParentalGate::ShowSum() {
+  if (!txt2) return;
+  // The language switch may have written the touch instruction since the last showing.
+  const std::string keysLine = "\n" + txtKeys + " ";
+  const std::size_t mine = txt2->text.find(keysLine);
+  if (mine == std::string::npos) txt2Touch_ = txt2->text;
+  txt2->text = keysOffered_ ? txt2Touch_ + keysLine + sum_.Shown() : txt2Touch_;
+}
+
+void GUI_ParentalGate::OnKey(engine::KeyCode key) {
+  if (!keysOffered_ || parentalGateUnlocked || IsInvoking("Hide")) return;
+  if (key == engine::KeyCode::Backspace) {
+    sum_.Erase();
+  } else if (key >= engine::KeyCode::Alpha0 && key <= engine::KeyCode::Alpha9) {
+    switch (sum_.Digit(static_cast<int>(key) - static_cast<int>(engine::KeyCode::Alpha0))) {
+      case GateSum::Result::Solved:
+        UnlockParentalGate();
+        break;
+      case GateSum::Result::GaveUp:
+        // Too many wrong answers: closed, nothing opened.
+        node()->SetActive(false);
+        return;
+      default:
+        break;
+    }
+  }
+  ShowSum();
+}
+
+void GUI_ParentalGate::Update() {
+  if (!keysOffered_) return;
+  static constexpr engine::KeyCode kKeys[] = {
+      engine::KeyCode::Alpha0, engine::KeyCode::Alpha1,   engine::KeyCode::Alpha2,
+      engine::KeyCode::Alpha3, engine::KeyCode::Alpha4,   engine::KeyCode::Alpha5,
+      engine::KeyCode::Alpha6, engine::KeyCode::Alpha7,   engine::KeyCode::Alpha8,
+      engine::KeyCode::Alpha9, engine::KeyCode::Backspace};
+  for (engine::KeyCode k : kKeys)
+    if (engine::Input::GetKeyDown(k) && node()->activeInHierarchy()) OnKey(k);
 }
 
 void GUI_ParentalGate::OnDisable() {

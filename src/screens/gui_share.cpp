@@ -23,6 +23,8 @@ ENGINE_REGISTER(GUI_Share, GUIplansza) {
   ENGINE_FIELD(path);
   ENGINE_FIELD(guiMenu);
   ENGINE_FIELD(canvasGroup);
+  ENGINE_FIELD(textShared);
+  ENGINE_FIELD(textShareFailed);
   ENGINE_METHOD(ShareNow);
 }
 
@@ -37,11 +39,10 @@ std::string GUI_Share::FillText(std::string_view textTemplate, int score) {
 }
 
 std::string GUI_Share::BuildShareLink(SettingsHost::DevicePlatform platform, const GUI_Menu* menu) {
-  std::string link = "Link: \n";
-  if (!menu) return link;
-  if (platform == SettingsHost::DevicePlatform::Android) link += menu->rateGooglePlayURL;
-  if (platform == SettingsHost::DevicePlatform::IOS) link += menu->rateAppleURL;
-  return link;
+  std::string page;
+  if (menu && platform == SettingsHost::DevicePlatform::Android) page = menu->rateGooglePlayURL;
+  if (menu && platform == SettingsHost::DevicePlatform::IOS) page = menu->rateAppleURL;
+  return page.empty() ? std::string() : "Link: \n" + page;
 }
 
 void GUI_Share::OnEnable() {
@@ -96,7 +97,19 @@ void GUI_Share::ShareNow() {
   engine::ShareSheet::Request request;
   request.file = path;
   request.subject = subject;
-  request.text = filledText_ + "\n" + shareLink;
-  (void)engine::ShareSheet::Share(request);
+  request.text = shareLink.empty() ? filledText_ : filledText_ + "\n" + shareLink;
+  const engine::ShareSheet::Result result = engine::ShareSheet::Share(request);
+  if (!result.saved) {
+    engine::Debug::LogWarning("Share: " + result.error, node());
+    if (textOpis) textOpis->text = textShareFailed;
+    return;
+  }
+  if (textOpis) {
+    std::string told = textShared;
+    constexpr std::string_view key = "{folder}";
+    if (const auto at = told.find(key); at != std::string::npos)
+      told.replace(at, key.size(), result.folder.string());
+    textOpis->text = told;
+  }
   engine::Analytics::CustomEvent("social_share");
 }

@@ -38,8 +38,12 @@ class GUI_Share : public GUIplansza {
   std::vector<std::uint8_t> bytes;              // the saved file
   std::string subject;                          // the language's "productNameGoogle"
   std::string textToShare;                      // the language's "textToShare"; may hold "{score}"
-  std::string shareLink;                        // "Link: \n" and the store page of this platform
-  std::string path;                             // the last saved screenshot
+  std::string shareLink;  // "Link: \n" and the store page of this platform; empty without one
+  // What the parent is told after sharing, from the language: where the picture went
+  // ("{folder}" is replaced by the folder), or that it could not be saved.
+  std::string textShared = "Saved in {folder}";
+  std::string textShareFailed = "The picture could not be saved.";
+  std::string path;  // the last saved screenshot
   engine::Ref<GUI_Menu> guiMenu;
   engine::Ref<engine::CanvasGroup> canvasGroup;  // transparent while capturing
 
@@ -52,7 +56,8 @@ class GUI_Share : public GUIplansza {
 
   // The template with every "{score}" replaced by the score in decimal.
   static std::string FillText(std::string_view textTemplate, int score);
-  // "Link: \n" followed by the store page of the platform (none on the desktop).
+  // "Link: \n" followed by the store page of the platform; empty where there is none (the
+  // desktop), so the shared text carries no empty link line.
   static std::string BuildShareLink(SettingsHost::DevicePlatform platform, const GUI_Menu* menu);
 
   void OnEnable() override;

@@ -255,3 +255,39 @@ TEST_F(GuiLoaderTest, AFailedBundleIsAskedForAgainEveryFewSecondsUntilTheServerH
 }
 
 }  // namespace
+
+namespace {
+
+// The loader speaks the stored language before the game scene (and the languages' nodes)
+// exist: its caption and its status line come from that language's file.
+TEST_F(GuiLoaderTest, TheCaptionAndTheStatusLineAreInTheStoredLanguage) {
+  struct Case {
+    const char* lang;  // stored, or empty on a first start
+    const char* caption;
+    const char* status;
+  };
+  const Case cases[] = {{"", "presents", "NO INTERNET"},
+                        {"DE", "präsentiert", "KEIN INTERNET"},
+                        {"PL", "przedstawia", "BRAK INTERNETU"},
+                        {"FR", "présente", "PAS D'INTERNET"},
+                        {"ES", "presenta", "SIN INTERNET"}};
+  StartServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Prefs::DeleteAll();
+    if (*c.lang) Prefs::SetString(Prefs::Lang, c.lang);
+    // Offline, so that a stored language's start says so too.
+    engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
+    ASSERT_NO_FATAL_FAILURE(LoadLoader());
+    ASSERT_NE(loader->podpis.get(), nullptr);
+    EXPECT_EQ(loader->podpis->text, c.caption);
+    world.RunFor(1);
+    if (!*c.lang) {
+      EXPECT_EQ(loader->text->text, c.status);
+    } else {
+      EXPECT_EQ(GUI_Loader::LoaderText("loaderNoInternet", "?"), c.status);
+    }
+  }
+}
+
+}  // namespace

@@ -21,14 +21,18 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_info.h"
+#include "platform/input/key_code.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/utf8.h"
 #include "screens/game_scene_file.h"
+#include "screens/gui_about.h"
 #include "screens/gui_logo.h"
 #include "screens/gui_options.h"
+#include "screens/gui_parental_gate.h"
 #include "screens/guis.h"
 #include "screens/screen_box.h"
 #include "support/generated_content.h"
@@ -326,6 +330,14 @@ TEST_F(GameScreens, EveryTextFitsItsBoxInEveryLanguage) {
          options->MusicOff();
          options->VoiceOverOff();
        }},
+      // The gate with its keyboard sum and a typed digit.
+      {"the gate up",
+       [this] {
+         guis->SetActiveGUI("ParentalGate", true);
+         At("/Canvas/GUIs/ParentalGate")
+             ->GetComponent<GUI_ParentalGate>()
+             ->OnKey(engine::KeyCode::Alpha1);
+       }},
   };
   for (const std::string& code : LanguageCodes()) {
     SCOPED_TRACE(code);
@@ -339,5 +351,59 @@ TEST_F(GameScreens, EveryTextFitsItsBoxInEveryLanguage) {
       for (const auto& screen : guis->node()->children()) TextsThatSpill(screen.get(), spills);
       EXPECT_TRUE(spills.empty()) << ::testing::PrintToString(spills);
     }
+  }
+}
+
+// The about screen carries the whole device report, and every line of its text can be
+// read: what does not fit its box is reached with the arrows, a few lines at a time.
+TEST_F(GameScreens, TheAboutTextIsTheWholeDeviceReportAndScrollsToItsEnd) {
+  LanguageController* lc = LanguageController::instance();
+  lc->StartCoroutine(lc->SwitchLanguageCor("EN"));
+  world.RunFrames(2);
+  guis->SetActiveGUI("About", true);
+  world.RunFrames(1);
+  auto* about = At("/Canvas/GUIs/About")->GetComponent<GUI_About>();
+  ASSERT_NE(about, nullptr);
+  engine::Text* text = about->aboutText.get();
+  const std::string whole = GUI_About::FromLine(text->text, 0);
+  engine::Button* down = ButtonAt("/Canvas/GUIs/About/ScrollDown");
+  engine::Button* up = ButtonAt("/Canvas/GUIs/About/ScrollUp");
+  ASSERT_TRUE(down && up);
+  EXPECT_FALSE(up->node()->activeSelf()) << "nothing above the first line";
+
+  // What the box shows of its text: the laid-out lines that fit in it.
+  auto visible = [text] {
+    const engine::Rect r = text->node()->GetComponent<engine::RectTransform>()->rect();
+    const engine::TextLayout& layout = text->Layout(engine::Vector2(r.width, r.height), 1);
+    std::u32string plain;
+    bool tag = false;
+    for (char32_t c : engine::Utf8::Decode(text->text)) {
+      if (c == U'<') tag = true;
+      if (!tag) plain += c;
+      if (c == U'>') tag = false;
+    }
+    float height = 0;
+    std::size_t end = 0;
+    for (const engine::TextLine& line : layout.lines) {
+      height += line.height;
+      if (height > r.height + 0.5f) break;
+      end = static_cast<std::size_t>(line.firstCharacter + line.characterCount);
+    }
+    return engine::Utf8::Encode(plain.substr(0, std::min(end, plain.size())));
+  };
+  std::string seen;
+  for (int presses = 0; presses < 100; ++presses) {
+    seen += visible();
+    if (!down->node()->activeInHierarchy()) break;
+    down->Press();
+  }
+  EXPECT_FALSE(down->node()->activeSelf()) << "the end was never reached";
+  for (const char* label : {"[graphic device name]", "[supported resolutions]", "[platform]",
+                            "[input:multi touch enabled]", "All rights reserved."})
+    EXPECT_NE(seen.find(label), std::string::npos) << label << " never showed";
+  EXPECT_NE(whole.find("[graphic device name]"), std::string::npos) << "not the whole report";
+  if (about->firstLine() > 0) {
+    up->Press();
+    EXPECT_TRUE(down->node()->activeSelf());
   }
 }

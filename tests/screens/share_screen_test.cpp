@@ -95,9 +95,10 @@ TEST(ShareTexts, TheLinkLineNamesThisPlatformsStore) {
   using P = SettingsHost::DevicePlatform;
   EXPECT_EQ(GUI_Share::BuildShareLink(P::Android, menu), "Link: \nhttps://play.example/tessaro");
   EXPECT_EQ(GUI_Share::BuildShareLink(P::IOS, menu), "Link: \nhttps://apps.example/tessaro");
-  EXPECT_EQ(GUI_Share::BuildShareLink(P::Desktop, menu), "Link: \n");
-  EXPECT_EQ(GUI_Share::BuildShareLink(P::MacOS, menu), "Link: \n");
-  EXPECT_EQ(GUI_Share::BuildShareLink(P::Android, nullptr), "Link: \n");
+  // Without a store page there is no link line at all.
+  EXPECT_EQ(GUI_Share::BuildShareLink(P::Desktop, menu), "");
+  EXPECT_EQ(GUI_Share::BuildShareLink(P::MacOS, menu), "");
+  EXPECT_EQ(GUI_Share::BuildShareLink(P::Android, nullptr), "");
 }
 
 // The interface is laid over the scene by its own alpha, on the pixels read back from the
@@ -334,7 +335,7 @@ TEST_F(ShareFixture, EachShareCarriesTheScoreOfItsOwnMoment) {
   guis->SetActiveGUI("Share", true, Transition::Fade, 1);
   EXPECT_EQ(share->textOpis->text, "Mam 42 punktow w Tessaro!");
   EXPECT_EQ(share->textTytul->text, "Tessaro");
-  EXPECT_EQ(share->shareLink, "Link: \n");  // the desktop has no store
+  EXPECT_EQ(share->shareLink, "");  // the desktop has no store
   guis->SetActiveGUI("Share", false);
   controller->score = 57;
   host.platform = SettingsHost::DevicePlatform::Android;
@@ -375,9 +376,24 @@ TEST_F(ShareFixture, TheShareButtonHandsPictureAndTextToTheShareSheet) {
   EXPECT_EQ(ReadBytes(files[0]), share->bytes);
   EXPECT_EQ(files[1].extension(), ".txt");
   EXPECT_EQ(files[0].stem(), files[1].stem());
-  EXPECT_EQ(ReadText(files[1]), "Tessaro\n\nMam 42 punktow w Tessaro!\nLink: \n\n");
+  EXPECT_EQ(ReadText(files[1]), "Tessaro\n\nMam 42 punktow w Tessaro!\n");
   EXPECT_EQ(world.CountEvents("social_share"), 1);
   EXPECT_TRUE(world.LastEvent("social_share")->parameters.empty());
+  // The parent is told where the picture went.
+  EXPECT_EQ(share->textOpis->text, "Saved in " + folder.string());
+}
+
+TEST_F(ShareFixture, AShareThatCannotSaveSaysSoAndCountsNothing) {
+  // The pictures folder is a file: nothing can be saved under it.
+  const fs::path blocked = world.dataDir() / "NotAFolder";
+  { std::ofstream(blocked) << "x"; }
+  ShareSheetSeam sheet(blocked);
+  share->textShareFailed = "Nie zapisano.";
+  guis->SetActiveGUI("Share", true, Transition::Fade, 1);
+  share->ShareNow();
+  EXPECT_TRUE(sheet.launched.empty());
+  EXPECT_EQ(share->textOpis->text, "Nie zapisano.");
+  EXPECT_EQ(world.CountEvents("social_share"), 0);
 }
 
 TEST_F(ShareFixture, TheShareControllerCapturesFirstThenOpensTheScreen) {
