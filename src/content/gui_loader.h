@@ -50,7 +50,7 @@ class GUI_Loader : public engine::Component {
   engine::Ref<engine::Image> forgroundBlack;
   engine::Ref<engine::Text> text;
   engine::Ref<engine::Text> textRetry;  // the retry line under the status
-  engine::Ref<engine::Text> podpis;  // the company board's caption ("presents")
+  engine::Ref<engine::Text> podpis;     // the company board's caption ("presents")
   int steps = 5;
   int curStep = 0;
   std::vector<engine::Ref<engine::Sprite>> titles;  // "TessaroTytul" + code
