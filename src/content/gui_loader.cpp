@@ -227,9 +227,13 @@ engine::Routine GUI_Loader::LoadGameScene() {
     auto failed = [self] {
       if (self) self->ObrazkiOnFailed();
     };
-    for (const char* name : {"sprites", "obrazki", "textures"}) {
+    // The narrator of the stored language comes with the main bundles: the game scene
+    // cannot start without it, and here the child sees the board and its retry line.
+    std::vector<std::string> names = {"sprites", "obrazki", "textures"};
+    if (lang && !lang->empty()) names.push_back(LanguageController::VoiceBundle(*lang));
+    for (const std::string& name : names) {
       ++curStep;
-      const bool textures = std::string_view(name) == "textures";
+      const bool textures = name == "textures";
       if (textures && isFreshStart) StartCoroutine("ObrazkiSlideShow", ObrazkiSlideShow());
       const AssetConfig::OnComplete complete =
           textures ? AssetConfig::OnComplete([self](engine::AssetBundle* b) {

@@ -1,6 +1,7 @@
 // The loader scene's screen: the company board, then the title picture (or, on the very
 // first start, the logo and a quick slide show of the word pictures), the title jingle,
-// the main bundles downloaded while a progress bar runs, and the game scene let in.
+// the main bundles and the stored language's narrator downloaded while a progress bar
+// runs, and the game scene let in.
 // Without a network, or when a bundle cannot be had, the loader board says so and tries
 // again by itself every few seconds (a resume also tries at once); it goes on as soon as
 // the network or the server answers.

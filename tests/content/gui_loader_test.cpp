@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/asset_bundle_manager.h"
 #include "game/prefs.h"
 #include "language_fixture.h"
 #include "platform/assets/bundle_cache.h"
@@ -136,6 +137,11 @@ TEST_F(GuiLoaderTest, ASecondStartInOneRunSkipsTheKnownBundles) {
   ASSERT_TRUE(RunToGame());
   ASSERT_EQ(world.CountLogs("Downloading bundle"), 3);
 
+  // The chooser stores a language once its narrator is there.
+  bool narrator = false;
+  AssetBundleManager::instance()->LoadAssetBundle(
+      Base(), "lektor-pl", [&](engine::AssetBundle*) { narrator = true; }, [] {}, true);
+  ASSERT_TRUE(RunUntilReal([&] { return narrator; }));
   Prefs::SetString(Prefs::Lang, "PL");
   Prefs::Save();
   world.ClearLogs();

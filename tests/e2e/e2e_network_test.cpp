@@ -73,15 +73,15 @@ void ExpectOnScreen(const engine::Text* text) {
 
 // The loader's message and its retry line are what the child sees: the loader board, no
 // black over it.
-void ExpectLoaderMessage(const GUI_Loader& loader, const std::string& status) {
+void ExpectLoaderMessage(const GUI_Loader& loader, const std::string& status,
+                         const std::string& retry = "Trying again") {
   EXPECT_TRUE(loader.planszaLoader->activeInHierarchy());
   EXPECT_FALSE(loader.forgroundBlack->node()->activeInHierarchy() &&
                loader.forgroundBlack->color.a > 0.01f);
   ExpectOnScreen(loader.text.get());
   EXPECT_EQ(loader.text->text, status);
   ExpectOnScreen(loader.textRetry.get());
-  EXPECT_NE(loader.textRetry->text.find("Trying again"), std::string::npos)
-      << loader.textRetry->text;
+  EXPECT_NE(loader.textRetry->text.find(retry), std::string::npos) << loader.textRetry->text;
 }
 
 // Every file of the bundle cache, by its path under the cache, with its size.
@@ -217,6 +217,37 @@ TEST_F(Network, ALanguageChangeWhileOfflineLeavesTheChildInTheirLanguage) {
   EXPECT_TRUE(game.RunUntilReal([] { return AtMenuIn("PL"); }, 120))
       << "the next offline start is stuck";
   EXPECT_EQ(CacheFiles(game), cached);
+}
+
+// The narrator of the stored language has gone from the cache (cleared, or dropped as
+// damaged) and the server is down: the start waits on the loader board, saying so and
+// trying again by itself, never behind a black screen; it reaches the stage menu, with
+// its narrator, as soon as the server answers.
+TEST_F(Network, AStoredLanguageWithoutItsCachedNarratorWaitsOnTheBoardUntilTheServerAnswers) {
+  ASSERT_NO_FATAL_FAILURE(FirstStartInPolish());
+  const auto cached = CacheFiles(game);
+  std::error_code ec;
+  ASSERT_GT(fs::remove_all(game.cacheDir() / "tessaro" / "bundles" / "lektor-pl", ec), 0u);
+  game.StopServer();
+
+  std::string error;
+  ASSERT_TRUE(game.Restart(error)) << error;
+  ASSERT_TRUE(game.RunUntilReal([] { return Loader() && Loader()->noInternet; }, 60))
+      << "the start went on without its narrator";
+  game.world().RunFor(1.5);
+  // In the stored language, Polish.
+  const std::string status = "Sprawdź połączenie z wifi.", retry = "Ponowna próba";
+  ASSERT_NO_FATAL_FAILURE(ExpectLoaderMessage(*Loader(), status, retry));
+  game.world().RunFor(8);
+  ASSERT_NO_FATAL_FAILURE(ExpectLoaderMessage(*Loader(), status, retry));
+  EXPECT_EQ(Tessaro::instance(), nullptr) << "the game scene came without its narrator";
+
+  // Nobody touches anything.
+  ASSERT_TRUE(game.RestartServerOnSamePort(error)) << error;
+  ASSERT_TRUE(game.RunUntilReal([] { return AtMenuIn("PL"); }, 120)) << "stuck after the server";
+  EXPECT_NE(Tessaro::instance()->lektorAssetBundle, nullptr) << "the menu has no narrator";
+  EXPECT_FALSE(GUIs::instance()->isActiveGUI("No Internet"));
+  EXPECT_EQ(CacheFiles(game).size(), cached.size()) << "the narrator was not cached again";
 }
 
 // The tester's server: every answer at a byte a second. The manifests run out of time and
