@@ -1,6 +1,7 @@
 // The letter cube: letter textures, speech on touch, the drag force, housekeeping, knocks.
 #include "board/kostka.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -179,7 +180,8 @@ void Kostka::touchBeganHandler(const engine::TouchPoint& touch) {
     Vector3 s = cam->WorldToScreenPoint(node()->position());
     delta = Vector2(s.x, s.y) - touch.position;
   }
-  node()->SetPosition(node()->position() + Vector3(0, kHoverHeight, 0));
+  finger_ = touch.position;
+  node()->SetPosition(node()->position() + Vector3(0, kLift, 0));
   isDragging = true;
   if (engine::Rigidbody* body = rb.get()) {
     body->useGravity = false;
@@ -191,32 +193,56 @@ void Kostka::touchBeganHandler(const engine::TouchPoint& touch) {
 void Kostka::touchMovedhandler(const engine::TouchPoint& touch) {
   Tessaro* t = Tessaro::instance();
   if (!isDragging || !t || t->gdzieJestesmy == GdzieJestesmy::Sukces) return;
-  const Vector3 p = node()->position();
-  if (engine::Camera* cam = kamera.get()) {
-    Vector3 s = cam->WorldToScreenPoint(p);
-    // Screen x drives world x and screen y drives world z: the finger's lead over the
-    // cube's image, in pixels. The vertical part is a spring towards hover height.
-    force.x = touch.position.x - s.x + delta.x;
-    force.y = (kHoverHeight - p.y) * 30;
-    force.z = touch.position.y - s.y + delta.y;
-  }
+  finger_ = touch.position;
+  FollowFinger();
   // Turn the letter towards the child (world +z) a little each move: 10 radians a second.
+  const Vector3 p = node()->position();
   Vector3 fwd = node()->forward();
   Vector3 turned =
       RotateTowards(glm::normalize(fwd), engine::math::Forward, engine::Time::deltaTime() * 10);
   node()->LookAt(p + turned);
 }
 
+void Kostka::FollowFinger() {
+  engine::Camera* cam = kamera.get();
+  Tessaro* t = Tessaro::instance();
+  if (!cam || !t) return;
+  const Vector3 p = node()->position();
+  // Where the cube would lie if it dropped now, as the child sees it: the finger carries
+  // that spot, so the cube lands where the finger lets it go.
+  Vector3 s = cam->WorldToScreenPoint(Vector3(p.x, 0.5f * t->w, p.z));
+  // Screen x drives world x and screen y drives world z: the finger's lead over the spot,
+  // in pixels. The vertical part is a spring towards hover height.
+  force.x = finger_.x - s.x + delta.x;
+  force.y = (kHoverHeight * t->w - p.y) * 30;
+  force.z = finger_.y - s.y + delta.y;
+}
+
 void Kostka::touchEndedHandler(const engine::TouchPoint&) {
   Tessaro* t = Tessaro::instance();
   if (t && t->gdzieJestesmy == GdzieJestesmy::Sukces) return;
+  engine::Rigidbody* body = rb.get();
+  // Let go over an empty field: it drops into it (the field takes it while it is still
+  // the dragged cube, which passes the drag tutorial). The field sets its weight, and the
+  // row's check may already have knocked it out again.
+  if (!pole && body && t && isDragging) {
+    const Vector3 p = node()->position();
+    for (const engine::Ref<Pole>& f : t->pola) {
+      Pole* field = f.get();
+      if (!field || field->kostka || !field->node()->activeInHierarchy()) continue;
+      const Vector3 c = field->node()->position();
+      if (glm::length(Vector2(p.x - c.x, p.z - c.z)) < kCatchRadius * t->w) {
+        field->Przyjmij(*this);
+        return;
+      }
+    }
+  }
   force = Vector3(0, 0, 0);
   isDragging = false;
-  if (engine::Rigidbody* body = rb.get()) {
-    body->useGravity = true;
-    body->drag = 0;
-    CzyWpolu();
-  }
+  if (!body) return;
+  body->useGravity = true;
+  body->drag = 0;
+  CzyWpolu();
 }
 
 void Kostka::touchCancelledhandler(const engine::TouchPoint&) {
@@ -247,10 +273,35 @@ void Kostka::FixedUpdate() {
   if (!t || t->gdzieJestesmy != GdzieJestesmy::Gra) return;
   const float step = engine::Time::fixedDeltaTime();
   if (engine::Rigidbody* body = rb.get()) body->AddForce(force * speed * step);
+  if (!isDragging && pole) HoldInField();
   time += step;
   if (time <= kHousekeepingPeriod) return;
   time = 0;
-  Housekeeping();
+  // A held cube is where the finger has it, also near the edge of the view.
+  if (!isDragging) Housekeeping();
+}
+
+void Kostka::Update() {
+  // The finger may stand still and send no moves: the force follows it every frame, so the
+  // cube comes to rest under it.
+  Tessaro* t = Tessaro::instance();
+  if (isDragging && t && t->gdzieJestesmy == GdzieJestesmy::Gra) FollowFinger();
+}
+
+void Kostka::HoldInField() {
+  Pole* field = pole.get();
+  engine::Rigidbody* body = rb.get();
+  // Only a cube the field holds heavy: a light one is being knocked out.
+  if (!field || !body || body->mass < kMassInField || body->isKinematic) return;
+  const Vector3 spot = field->node()->position();
+  const Vector3 p = node()->position();
+  const Vector3 v = body->velocity();
+  if (std::abs(p.x - spot.x) > 1e-3f || std::abs(p.z - spot.z) > 1e-3f)
+    node()->SetPosition(Vector3(spot.x, p.y, spot.z));
+  if (engine::math::Angle(node()->rotation(), engine::math::Identity()) > 0.5f)
+    node()->SetRotation(engine::math::Identity());
+  body->SetVelocity(Vector3(0, v.y, 0));
+  body->SetAngularVelocity(Vector3(0, 0, 0));
 }
 
 void Kostka::Housekeeping() {

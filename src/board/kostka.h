@@ -34,8 +34,11 @@ class Kostka : public engine::Component {
  public:
   // Gain of the drag force at the first frame (force units per pixel of finger lead).
   static constexpr float kSpeed = 500;
-  // Hover height the vertical spring of a drag holds the cube at, world units.
-  static constexpr float kHoverHeight = 0.1f;
+  // How far a touched cube is raised at once, world units.
+  static constexpr float kLift = 0.1f;
+  // Height of a held cube's centre, in board units: it is carried over the cubes that lie
+  // on the board (their tops are at one unit) and drops when it is let go.
+  static constexpr float kHoverHeight = 1.6f;
   // Between the style and the letter in the texture of a capital on a stage of small
   // letters ("drewno^a"); every other letter's texture has '_' there.
   static constexpr const char* kCapitalSeparator = "^";
@@ -48,6 +51,9 @@ class Kostka : public engine::Component {
   static constexpr float kMassFree = 1;
   // Drag of a held cube, so that it follows the finger without overshooting.
   static constexpr float kDragHeld = 25;
+  // A cube released with its centre this close to an empty field's centre (in board
+  // units, horizontally) lands in it.
+  static constexpr float kCatchRadius = 0.5f;
 
   engine::Ref<engine::RawTouchGesture> gesture;
   engine::Ref<engine::Rigidbody> rb;
@@ -83,9 +89,15 @@ class Kostka : public engine::Component {
   void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
+  void Update() override;
   void OnCollisionEnter(engine::Collision& collision) override;
 
  private:
   void Housekeeping();
+  // The drag force towards where the finger is now, from where the cube's image is now.
+  void FollowFinger();
+  // A cube in its field stays on the field's spot, upright, whatever pushes it.
+  void HoldInField();
   engine::RawTouchSubscription touches_;  // the handlers on the gesture
+  engine::Vector2 finger_{0, 0};          // where the holding finger is, screen px
 };

@@ -11,8 +11,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/gesture/raw_touch_gesture.h"
 #include "platform/gesture/tap_gesture.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
@@ -55,30 +57,37 @@ void Pole::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("kostka")) return;
   engine::Node* parent = other.node()->parent();
   Kostka* k = parent ? parent->GetComponent<Kostka>() : nullptr;
-  if (!k || !k->rb) return;
+  if (k) Przyjmij(*k);
+}
+
+void Pole::Przyjmij(Kostka& k) {
+  // The cube it holds touching the trigger anew (it was taken on being let go above it,
+  // or its colliders were off a moment): it is in already, and may be on its way out.
+  if (!k.rb || (kostka.get() == &k && k.pole.get() == this)) return;
   Tessaro* t = Tessaro::instance();
   const float w = t ? t->w : 1.0f;
 
-  engine::Rigidbody* body = k->rb.get();
+  engine::Rigidbody* body = k.rb.get();
   body->mass = Kostka::kMassInField;
   body->drag = 0;
   const Vector3 here = node()->position();
-  k->node()->SetPosition(Vector3(here.x, w * 0.5f, here.z));
-  if (k->isDragging) {
+  k.node()->SetPosition(Vector3(here.x, w * 0.5f, here.z));
+
+  if (k.isDragging) {
     if (TutorialController* tc = TutorialController::instance())
       tc->Send("Completed", "TutorialKostkaNaPlanszy");
   }
-  k->isDragging = false;
+  k.isDragging = false;
   // Facing the child, upright.
-  k->node()->SetRotation(engine::math::Identity());
+  k.node()->SetRotation(engine::math::Identity());
   body->SetVelocity(Vector3(0, 0, 0));
   body->SetAngularVelocity(Vector3(0, 0, 0));
   body->useGravity = true;
-  k->force = Vector3(0, 0, 0);
+  k.force = Vector3(0, 0, 0);
   StartCoroutine(Blast());
-  k->pole = this;
+  k.pole = this;
   if (AudioManager* am = AudioManager::instance()) am->Play("kostka_w_pole", 0, false, 1, 1);
-  kostka = k;
+  kostka = &k;
   if (t) t->Sprawdz();
 }
 
@@ -140,28 +149,32 @@ engine::Routine Pole::Podpowiedz() {
     tc->Send("Completed", "TutorialPolePodpowiedz");
 
   const Vector3 here = node()->position();
-  Plansza* board = t->plansza.get();
-  if (board) {
+  engine::Ref<Plansza> boardRef(t->plansza.get());
+  if (Plansza* board = boardRef.get()) {
     if (engine::ParticleSystem* ps = board->magicHeal.get()) ps->node()->SetPosition(here);
     MagicHealOn();
-    // The board tilts towards the child and cannot be turned until it has.
+    // The board leans towards the child and cannot be turned until it has; it stays
+    // leaning while the letter is shown.
     const float remembered = board->nullSpeed;
     board->nullSpeed = 0;
-    engine::Ref<Plansza> boardRef(board);
-    engine::Tween::RotateX(board->nullObrotow.get(), -40, 2)
-        .SetEase(engine::Ease::OutCubic)
-        .OnComplete([boardRef, remembered] {
-          if (Plansza* p = boardRef.get()) p->nullSpeed = remembered;
-        });
+    board->Przechyl(kHintTilt, 2, this).OnComplete([boardRef, remembered] {
+      if (Plansza* p = boardRef.get()) p->nullSpeed = remembered;
+    });
   }
 
-  // The ghost of the letter: rises, turns and sinks back; nothing can touch it.
+  // The ghost of the letter: rises, turns and sinks back. It is only a picture: no body,
+  // no collider, no touch and no cube behaviour, so no field, finger or contact sees it.
   engine::Ref<engine::Node> ghost;
   if (Kostka* k = t->NowaKostka(litera, Vector3(here.x, t->w * 0.5f, here.z), t->currEtap.get())) {
-    if (k->rb) engine::Destroy(k->rb.get());
-    if (k->collider) engine::Destroy(k->collider.get());
     engine::Node* g = k->node();
     ghost = g;
+    for (engine::Collider* c : g->GetComponentsInChildren<engine::Collider>(true))
+      engine::DestroyImmediate(c);
+    if (engine::Rigidbody* rb = g->GetComponent<engine::Rigidbody>()) engine::DestroyImmediate(rb);
+    if (engine::RawTouchGesture* touch = g->GetComponent<engine::RawTouchGesture>())
+      engine::DestroyImmediate(touch);
+    engine::DestroyImmediate(k);
+    g->name = "Podpowiedz " + litera;
     const Vector3 s = g->localScale();
     g->SetLocalScale(Vector3(0, 0, 0));
     engine::Tween::Scale(g, s * 0.5f, 1).SetEase(engine::Ease::OutCubic);
@@ -183,6 +196,7 @@ engine::Routine Pole::Podpowiedz() {
   co_await engine::WaitSeconds{kHintLetterSeconds};
 
   if (engine::Node* g = ghost.get()) engine::Destroy(g);
+  if (Plansza* board = boardRef.get()) board->Pusc(this);
   if (Tessaro* again = Tessaro::instance()) again->podpowiedzDziala = false;
   co_await engine::NextFrame{};
 }

@@ -28,6 +28,8 @@ class Pole : public engine::Component {
   static constexpr float kBlastSeconds = 0.3f;
   // The pause after the letter of a hint before it may run again, seconds.
   static constexpr float kHintLetterSeconds = 3;
+  // The hint leans the board towards the child by this much about x, degrees.
+  static constexpr float kHintTilt = -40;
 
   engine::Ref<engine::TapGesture> tapGesture;
   engine::Ref<Kostka> kostka;                 // the cube it holds, or none
@@ -35,6 +37,9 @@ class Pole : public engine::Component {
   engine::Ref<engine::Node> blast;            // content: shown briefly when a cube lands
   engine::Ref<engine::BoxCollider> collider;  // its trigger
 
+  // Takes the cube: snaps it onto the field's spot, heavy and upright, and asks for the
+  // check of the row. The trigger calls it for every cube that comes in.
+  void Przyjmij(Kostka& k);
   void OnTapHandler(const engine::TouchPoint& touch);
   // The hint: a ghost of the wanted letter rises out of the field and is spoken.
   engine::Routine Podpowiedz();

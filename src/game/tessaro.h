@@ -179,6 +179,8 @@ class Tessaro : public engine::Component {
   void Sprawdz();
   engine::Routine Sukces();
   void UlozSam();
+  // Lifts a cube out of the field it lies in, behind the row, and lets it fall.
+  void WyjmijZPola(Pole& p, Kostka& k);
 
   // --- progress (tessaro_progress.cpp) ---
   void ZapiszStanGry();

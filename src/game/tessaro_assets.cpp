@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "board/obraz.h"
 #include "board/plansza.h"
 #include "content/asset_bundle_manager.h"
 #include "content/panel_etap.h"
@@ -116,6 +117,8 @@ void Tessaro::LoadObraz(std::string_view key) {
   if (!ground) return;
   if (std::shared_ptr<engine::Material> m = ground->material())
     m->SetTexture("_AlphaTex", obrazTex.get());
+  // Every new picture flashes in, not only the first one after the board was shown.
+  if (Obraz* obraz = ground->GetComponent<Obraz>()) obraz->FejdIn();
 }
 
 void Tessaro::AssetBundleOnComplete(engine::AssetBundle* bundle) {

@@ -18,6 +18,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/utf8.h"
@@ -226,15 +227,23 @@ void Tessaro::UlozSam() {
   engine::Debug::Log("UlozSam");
   std::vector<engine::Ref<Kostka>> kandydaci = wszystkieKostki;
   const std::u32string S = WithoutSpaces(wyraz);
+  auto rightIn = [&](std::size_t i) -> Kostka* {
+    Pole* p = i < pola.size() ? pola[i].get() : nullptr;
+    Kostka* k = p ? p->kostka.get() : nullptr;
+    return k && NaDuze(k->litera) == NaDuze(Text(S[i])) ? k : nullptr;
+  };
+  // The cubes already right stay where they are and are nobody's candidates.
+  for (std::size_t i = 0; i < S.size(); ++i)
+    if (Kostka* lezy = rightIn(i))
+      std::erase_if(kandydaci, [lezy](const engine::Ref<Kostka>& c) { return c.get() == lezy; });
+
   int n = 0;
   for (std::size_t i = 0; i < S.size() && i < pola.size(); ++i) {
     const std::string litera = Text(S[i]);
     Pole* p = pola[i].get();
-    if (!p) continue;
-    if (Kostka* lezy = p->kostka.get(); lezy && lezy->litera == litera) {
-      std::erase_if(kandydaci, [lezy](const engine::Ref<Kostka>& c) { return c.get() == lezy; });
-      continue;
-    }
+    if (!p || rightIn(i)) continue;
+    // A wrong cube makes room first.
+    if (Kostka* wrong = p->kostka.get()) WyjmijZPola(*p, *wrong);
     auto it = std::find_if(kandydaci.begin(), kandydaci.end(),
                            [&](const engine::Ref<Kostka>& c) { return c && c->litera == litera; });
     if (it == kandydaci.end()) {
@@ -243,21 +252,47 @@ void Tessaro::UlozSam() {
     }
     Kostka* k = it->get();
     kandydaci.erase(it);
+    // Out of any other field it lay in.
+    if (Pole* was = k->pole.get(); was && was != p) WyjmijZPola(*was, *k);
     const Vector3 at = p->node()->position();
     engine::Ref<Kostka> ref(k);
-    // It flies over the others with its collider off and drops into the field.
+    engine::Ref<Pole> field(p);
+    // It flies over the others with its colliders off and lands in the field.
     engine::Tween::Move(k->node(), Vector3(at.x, 1.7f * w, at.z), 0.5f)
         .SetEase(engine::Ease::InOutSine)
         .SetDelay(static_cast<float>(n) * 0.2f)
         .OnStart([ref] {
           if (Kostka* c = ref.get()) {
             c->node()->SetRotation(engine::math::Identity());
-            if (c->collider) c->collider->SetEnabled(false);
+            for (engine::Collider* col : c->node()->GetComponentsInChildren<engine::Collider>(true))
+              col->SetEnabled(false);
           }
         })
-        .OnComplete([ref] {
-          if (Kostka* c = ref.get(); c && c->collider) c->collider->SetEnabled(true);
+        .OnComplete([self = engine::Ref<Tessaro>(this), ref, field] {
+          Kostka* c = ref.get();
+          Tessaro* t = self.get();
+          if (!c || !t) return;
+          for (engine::Collider* col : c->node()->GetComponentsInChildren<engine::Collider>(true))
+            col->SetEnabled(true);
+          Pole* f = field.get();
+          if (!f || t->gdzieJestesmy != GdzieJestesmy::Gra) return;
+          // Something dropped in meanwhile gives way too.
+          if (Kostka* other = f->kostka.get(); other && other != c) t->WyjmijZPola(*f, *other);
+          f->Przyjmij(*c);
         });
     ++n;
+  }
+}
+
+void Tessaro::WyjmijZPola(Pole& p, Kostka& k) {
+  if (p.kostka.get() == &k) p.kostka = nullptr;
+  if (k.pole.get() == &p) k.pole = nullptr;
+  // Lifted out behind the row, where the loose cubes lie, and let fall.
+  const Vector3 at = p.node()->position();
+  k.node()->SetPosition(Vector3(at.x, 1.5f * w, at.z + 2.5f * w));
+  if (engine::Rigidbody* rb = k.rb.get()) {
+    rb->mass = Kostka::kMassFree;
+    rb->SetVelocity(Vector3(0, 0, 0));
+    rb->SetAngularVelocity(Vector3(0, 0, 0));
   }
 }

@@ -300,6 +300,8 @@ void Tessaro::WyczyscPlansze() {
   for (const engine::Ref<Pole>& p : pola)
     if (Pole* f = p.get()) engine::Destroy(f->node());
   if (engine::Node* k = kostki.get()) engine::Destroy(k);
+  // The success sequence's sparkles go with the word, also when it was cut short.
+  if (Plansza* p = plansza.get()) p->ZgasEksplozje();
 }
 
 // --- the narrator ---

@@ -56,7 +56,7 @@ struct BoardSceneTest : ::testing::Test {
             {{{"type", "Tessaro"},
               {"fields",
                {{"plansza", "/Board"},
-                {"cameraPlansza", "/CameraPlansza"},
+                {"cameraPlansza", "/WidokPlanszy/CameraPlansza"},
                 {"wyraz", "KOT"},
                 {"wyrazKey", "Kot"},
                 {"score", 3}}}}}}},
@@ -74,7 +74,7 @@ struct BoardSceneTest : ::testing::Test {
     engine::Scene* s = world.engine().activeScene();
     tessaro = world.engine().FindObjectOfType<Tessaro>(true);
     plansza = s->FindPath("/Board")->GetComponent<Plansza>();
-    cam = s->FindPath("/CameraPlansza")->GetComponent<engine::Camera>();
+    cam = s->FindPath("/WidokPlanszy/CameraPlansza")->GetComponent<engine::Camera>();
     world.RunFrames(1);
   }
 
@@ -99,7 +99,7 @@ TEST_F(BoardSceneTest, TheGroundIsThePictureATapReadsTheWordAndFlashesIt) {
 }
 
 TEST_F(BoardSceneTest, AFireflyOverTheBoardIsCaughtIntoTheGameOverlay) {
-  Node* flies = world.engine().activeScene()->FindPath("/Board/NullObrotow/FireFlies");
+  Node* flies = world.engine().activeScene()->FindPath("/Board/FireFlies");
   ASSERT_NE(flies, nullptr);
   EXPECT_FALSE(flies->activeSelf());  // the stage switches them on
   flies->SetActive(true);

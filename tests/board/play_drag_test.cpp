@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "board/kostka.h"
 #include "board/play_fixture.h"
@@ -89,34 +90,41 @@ class PlayTilt : public PlayTest, public ::testing::WithParamInterface<TiltCase>
 
 TEST_P(PlayTilt, TheGroundTurnsTheBoardOnlyInPlay) {
   StartWord({.etap = 3, .slowa = {{"kot", "KOT"}}});
+  DragInto(Cube("K"), Field(0));
+  ASSERT_TRUE(Field(0)->kostka);
+  Settle();
   t->gdzieJestesmy = GetParam().where;
   engine::Node* pivot = board->nullObrotow.get();
   const engine::Quaternion before = pivot->localRotation();
-  // A spot where the finger meets the bare ground.
-  engine::Vector2 from;
-  bool found = false;
-  for (float x : {-4.0f, 4.0f, -3.0f, 3.0f}) {
-    for (float z : {3.5f, 2.5f, -0.5f}) {
-      from = Screen({x, 0, z});
-      engine::TouchPoint hit = engine::GestureSystem::Get().HitTest(from);
-      found = hit.target == board->ziemia.get();
-      if (found) break;
-    }
-    if (found) break;
-  }
-  ASSERT_TRUE(found);
+  // Where the cubes lie, and where the child sees the row of fields.
+  std::vector<engine::Vector3> lying;
+  for (Kostka* k : Cubes()) lying.push_back(k->node()->position());
+  const engine::Vector2 rowSeen = Screen(Field(1)->node()->position());
+  const engine::Vector2 from = GroundPoint();
   touch.Touch(from);
   touch.Drag({from + engine::Vector2(0, 20), from + engine::Vector2(30, 40)}, 6);
-  touch.Release();
   const float turned = engine::math::Angle(before, pivot->localRotation());
+  const float rowMoved = glm::length(Screen(Field(1)->node()->position()) - rowSeen);
+  touch.Release();
   if (GetParam().turns) {
     EXPECT_GT(turned, 1.0f);
     // Upward drags tilt about x by minus three times the sideways turn about z.
     const engine::Vector3 e = pivot->localEulerAngles();
     EXPECT_GT(e.x, 180.0f);  // negative
+    // The whole board turns on the screen, the fields and cubes with the ground.
+    EXPECT_GT(rowMoved, 2.0f);
   } else {
     EXPECT_FLOAT_EQ(turned, 0.0f);
+    EXPECT_LT(rowMoved, 0.01f);
   }
+  // Nothing on the board moved: the turn is the view's, and it eases back when let go.
+  for (std::size_t i = 0; i < lying.size(); ++i)
+    EXPECT_LT(glm::length(Cubes()[i]->node()->position() - lying[i]), 0.05f) << "cube " << i;
+  ASSERT_TRUE(Field(0)->kostka);
+  EXPECT_EQ(Field(0)->kostka->litera, "K");
+  world.RunFor(2);
+  EXPECT_LT(engine::math::Angle(before, pivot->localRotation()), 0.5f);
+  EXPECT_LT(glm::length(Screen(Field(1)->node()->position()) - rowSeen), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, PlayTilt,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
+#include "platform/gesture/gesture_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -175,7 +177,7 @@ struct PlayBoard {
     if (!t->kostka) t->kostka = At<Kostka>("/Board/Templates/Kostka");
     if (!t->pole) t->pole = At<Pole>("/Board/Templates/Pole");
     if (!t->plansza) t->plansza = At<Plansza>("/Board");
-    if (!t->cameraPlansza) t->cameraPlansza = At<engine::Camera>("/CameraPlansza");
+    if (!t->cameraPlansza) t->cameraPlansza = At<engine::Camera>("/WidokPlanszy/CameraPlansza");
     if (!t->cameraMarkerPlanszaNisko)
       t->cameraMarkerPlanszaNisko = NodeAt("/Board/CameraMarkerPlanszaNisko");
     if (!t->cameraMarkerPlanszaWysoko)
@@ -300,6 +302,19 @@ struct PlayBoard {
     return v;
   }
 
+  // A screen point where a finger meets the bare ground, low on the screen and off the
+  // row, so that a drag from it up and to the side stays over the board.
+  engine::Vector2 GroundPoint() const {
+    for (float z : {-3.5f, -2.8f, 3.5f, 2.5f, -0.5f}) {
+      for (float x : {-4.0f, -3.0f, 4.0f, 3.0f}) {
+        const engine::Vector2 at = Screen({x, 0, z});
+        if (engine::GestureSystem::Get().HitTest(at).target == board->ziemia.get()) return at;
+      }
+    }
+    ADD_FAILURE() << "no bare ground in sight";
+    return Screen({0, 0, 0});
+  }
+
   // A finger takes the cube where the board camera shows it, drags it to where the camera
   // shows the field's spot and lets go.
   void DragInto(Kostka* k, Pole* p, int frames = 60) {
@@ -310,8 +325,13 @@ struct PlayBoard {
     std::vector<engine::Vector2> path;
     for (int i = 1; i <= 12; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 12));
     touch.Drag(path, frames);
-    // The finger stays on the field until the cube has dropped in (at most a second).
-    for (int i = 0; i < 50 && !k->pole; ++i) touch.Hold(1);
+    // The finger stays on the field until the cube hangs still over it (at most a second);
+    // it drops in when let go.
+    auto moving = [&] {
+      const engine::Vector3 v = k->rb->velocity();
+      return std::hypot(v.x, v.z) > 0.1f * t->w;
+    };
+    for (int i = 0; i < 50 && !k->pole && moving(); ++i) touch.Hold(1);
     touch.Hold(5);
     touch.Release();
     world.RunFrames(10);

@@ -1,7 +1,9 @@
 // The fields: taking cubes, letting them go, the hint by tap and by touch area.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "board/kostka.h"
 #include "board/plansza.h"
@@ -69,6 +71,8 @@ TEST_P(Hint, TappingAFieldShowsItsLetter) {
   world.playedClips().Clear();
   world.ClearLogs();
   Pole* p = Field(1);
+  std::vector<engine::Vector3> lying;
+  for (Kostka* k : Cubes()) lying.push_back(k->node()->position());
   engine::Vector3 at = p->node()->position();
   if (GetParam().onTouchArea) at = p->node()->Find("Dotyk")->position();
   touch.Tap(Screen(at));
@@ -81,10 +85,19 @@ TEST_P(Hint, TappingAFieldShowsItsLetter) {
     world.RunFor(kLetterClip + 0.3 + 0.1);
     EXPECT_EQ(world.playedClips().Count("letter"), 1);
     EXPECT_EQ(world.playedClips().Count("O"), 1);
-    world.RunFor(3.1);
+    world.RunFor(1.3);  // the lean takes 2 s
+    EXPECT_NEAR(board->nullObrotow->localEulerAngles().x, 320, 0.5f);
+    world.RunFor(1.8);
     EXPECT_FALSE(t->podpowiedzDziala);
     EXPECT_GT(board->nullSpeed, 0);
-    EXPECT_NEAR(board->nullObrotow->localEulerAngles().x, 320, 0.5f);
+    // Then back to level, with every cube where it lay and the field still empty: the
+    // ghost was only a picture.
+    world.RunFor(2);
+    EXPECT_LT(std::abs(board->Obrot().x), 0.5f);
+    for (std::size_t i = 0; i < lying.size(); ++i)
+      EXPECT_LT(glm::length(Cubes()[i]->node()->position() - lying[i]), 0.05f) << "cube " << i;
+    EXPECT_EQ(p->kostka.get(), nullptr);
+    EXPECT_EQ(world.playedClips().Count("kostka_w_pole"), 0);
   } else {
     EXPECT_TRUE(world.HasLog("Podpowiedz nie dziala dla etapow > 5"));
     EXPECT_FALSE(t->podpowiedzDziala);
