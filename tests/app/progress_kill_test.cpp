@@ -21,6 +21,7 @@
 #include "app/game_process.h"
 #include "platform/store/preference_store.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -34,22 +35,6 @@ fs::path ContentDir() {
   const char* dir = std::getenv("TESSARO_CONTENT_DIR");
   return dir ? fs::path(dir) : fs::path();
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tessaro-kill-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // What the child has finished, by the demo's reports. The game saves before the demo can
 // see a word spelled or a stage unlocked, so whatever was reported must be stored. A word
@@ -135,7 +120,7 @@ class ProgressKill : public ::testing::Test {
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
     test::ContentServerProcess::Options o;
     o.root = ContentDir() / "server";
-    o.uploads = folder.path() / "uploads";
+    o.uploads = folder.path / "uploads";
     std::string error;
     ASSERT_TRUE(server.Start(o, error)) << error;
   }
@@ -145,8 +130,8 @@ class ProgressKill : public ::testing::Test {
   std::string StartToMenu() {
     std::string error;
     EXPECT_TRUE(game.Start({"--headless", "--demo", "2", "--language", "PL", "--server",
-                            server.baseUrl(), "--data-dir", (folder.path() / "data").string(),
-                            "--cache-dir", (folder.path() / "cache").string()},
+                            server.baseUrl(), "--data-dir", (folder.path / "data").string(),
+                            "--cache-dir", (folder.path / "cache").string()},
                            ContentDir(), error))
         << error;
     return game.WaitForLine("demo: stage menu shown", kLineWait).value_or("");
@@ -156,7 +141,7 @@ class ProgressKill : public ::testing::Test {
   void KillAndCheck() {
     game.Kill();
     finished.Read(game.output());
-    ExpectStored(folder.path() / "data" / engine::PreferenceStore::kFileName, finished);
+    ExpectStored(folder.path / "data" / engine::PreferenceStore::kFileName, finished);
     const std::string menu = StartToMenu();
     EXPECT_NE(menu.find(finished.MenuLine()), std::string::npos)
         << menu << "\nthe last run:\n"

@@ -16,10 +16,10 @@
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/services/analytics.h"
-#include "platform/store/temp_folder.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
 #include "support/hostile_server.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "game/tessaro.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
-#include "platform/store/temp_folder.h"
 #include "screens/guis.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace langtest {

@@ -22,7 +22,6 @@
 #include "platform/core/node.h"
 #include "platform/net/reachability.h"
 #include "platform/render/screen.h"
-#include "platform/store/temp_folder.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -30,6 +29,7 @@
 #include "support/bundle_source.h"
 #include "support/hostile_server.h"
 #include "support/picture_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 

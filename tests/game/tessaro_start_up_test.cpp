@@ -10,10 +10,10 @@
 #include "controller_fixture.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
-#include "platform/store/temp_folder.h"
 #include "screens/gui_plansza.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "support/test_world.h"
 
 #include <cstdlib>
-#include <random>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/random.h"
@@ -14,17 +13,6 @@
 namespace test {
 
 namespace {
-std::filesystem::path MakeTempRoot() {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto p = std::filesystem::temp_directory_path() /
-             ("tessaro-test-" + std::to_string(rd()) + "-" + std::to_string(attempt));
-    std::error_code ec;
-    if (std::filesystem::create_directories(p, ec)) return p;
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
-
 void SaveEnv(const char* name, std::string& saved, bool& had) {
   const char* v = std::getenv(name);
   had = v != nullptr;
@@ -39,7 +27,7 @@ void RestoreEnv(const char* name, const std::string& saved, bool had) {
 }  // namespace
 
 TestWorld::TestWorld(double dt, std::uint32_t seed, bool headlessAudio)
-    : root_(MakeTempRoot()), dataDir_(root_ / "data"), cacheDir_(root_ / "cache"), dt_(dt) {
+    : dataDir_(root_ / "data"), cacheDir_(root_ / "cache"), dt_(dt) {
   std::filesystem::create_directories(dataDir_);
   std::filesystem::create_directories(cacheDir_);
   SaveEnv("XDG_DATA_HOME", savedData_, hadData_);
@@ -71,8 +59,6 @@ TestWorld::~TestWorld() {
   engine::PreferenceStore::SetDefault(nullptr);
   RestoreEnv("XDG_DATA_HOME", savedData_, hadData_);
   RestoreEnv("XDG_CACHE_HOME", savedCache_, hadCache_);
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
 }
 
 engine::Scene& TestWorld::NewScene(std::string name) {

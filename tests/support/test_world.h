@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "support/played_clips.h"
+#include "support/temp_folder.h"
 
 namespace test {
 
@@ -70,7 +71,9 @@ class TestWorld {
   static std::filesystem::path SourceDir();
 
  private:
-  std::filesystem::path root_;
+  // Declared before the engine, so it goes after it: the engine writes its log into the
+  // data folder while it shuts down.
+  TempFolder root_;
   std::filesystem::path dataDir_;
   std::filesystem::path cacheDir_;
   std::string savedData_, savedCache_;

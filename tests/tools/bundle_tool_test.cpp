@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/assets/asset_bundle.h"
-#include "platform/store/temp_folder.h"
 #include "support/bundle_source.h"
+#include "support/temp_folder.h"
 #include "tool_process.h"
 
 namespace {

@@ -20,12 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/store/temp_folder.h"
 #include "raw_client.h"
 #include "raw_http.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
 #include "support/self_signed_certificate.h"
+#include "support/temp_folder.h"
 
 namespace {
 

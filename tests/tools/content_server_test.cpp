@@ -17,11 +17,11 @@
 
 #include "content_server/content_name.h"
 #include "content_server/content_server_options.h"
-#include "platform/store/temp_folder.h"
 #include "raw_client.h"
 #include "raw_http.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 #include "tool_process.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/assets/bundle_manifest.h"
 #include "platform/assets/crc32.h"
 #include "platform/assets/hash128.h"
-#include "platform/store/temp_folder.h"
 #include "support/bundle_source.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/core/ref.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
-#include "platform/store/temp_folder.h"
 #include "support/bundle_source.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace {

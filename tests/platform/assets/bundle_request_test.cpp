@@ -15,9 +15,9 @@
 #include "platform/assets/bundle_cache.h"
 #include "platform/net/web_request.h"
 #include "platform/render/texture.h"
-#include "platform/store/temp_folder.h"
 #include "support/bundle_source.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace {

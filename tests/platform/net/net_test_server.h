@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/store/temp_folder.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 
 class SilentListener {
  public:

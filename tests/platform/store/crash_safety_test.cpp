@@ -16,7 +16,7 @@
 
 #include "child/crash_generation.h"
 #include "platform/store/preference_store.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 

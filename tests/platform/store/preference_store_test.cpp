@@ -12,7 +12,7 @@
 
 #include "platform/store/paths.h"
 #include "store_test_support.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

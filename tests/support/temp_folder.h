@@ -12,8 +12,7 @@
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tessaro-store-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-test-XXXXXX").string();
     if (mkdtemp(pattern.data())) path = pattern;
     EXPECT_FALSE(path.empty()) << "could not create a temp folder";
   }
