@@ -57,9 +57,11 @@ engine::Animator* GUI_Tutorial1::GetAnimator() {
   return animator.get();
 }
 
-void GUI_Tutorial1::Show() { node()->SetActive(true); }
+// The screen manager starts every screen hidden at alpha 0, so showing the overlay has to
+// bring its alpha back as well, not only switch its node on.
+void GUI_Tutorial1::Show() { CutIn(); }
 
-void GUI_Tutorial1::Hide() { node()->SetActive(false); }
+void GUI_Tutorial1::Hide() { CutOut(); }
 
 void GUI_Tutorial1::Start() {
   rectTransform = node()->GetComponent<engine::RectTransform>();
