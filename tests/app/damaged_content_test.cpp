@@ -12,6 +12,7 @@
 
 #include "app/game_process.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace {
@@ -19,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kWait = 180;  // real seconds, for sanitizers on a loaded machine
-
-fs::path ContentDir() {
-  const char* dir = std::getenv("TESSARO_CONTENT_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
 
 struct DamageCase {
   const char* name;
@@ -35,18 +31,10 @@ class DamagedContent : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedContent, PlaysOnOrEndsWithTheReason) {
   const DamageCase& c = GetParam();
-  if (!fs::is_directory(ContentDir() / "server"))
+  if (!fs::is_directory(test::GameProcess::ContentDir() / "server"))
     GTEST_SKIP() << "the generated content is not built (CMake target content)";
-  std::string folder = (fs::temp_directory_path() / "tessaro-damaged-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  struct Remove {
-    fs::path dir;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  } remove{folder};
-  const fs::path dir = folder, data = dir / "content";
+  const TempFolder folder;
+  const fs::path dir = folder.path, data = dir / "content";
   fs::copy(test::TestWorld::SourceDir() / "data", data, fs::copy_options::recursive);
   const fs::path damaged = data / c.file;
   std::string text;
@@ -61,7 +49,7 @@ TEST_P(DamagedContent, PlaysOnOrEndsWithTheReason) {
 
   test::ContentServerProcess server;
   test::ContentServerProcess::Options o;
-  o.root = ContentDir() / "server";
+  o.root = test::GameProcess::ContentDir() / "server";
   o.uploads = dir / "uploads";
   std::string error;
   ASSERT_TRUE(server.Start(o, error)) << error;
@@ -69,7 +57,7 @@ TEST_P(DamagedContent, PlaysOnOrEndsWithTheReason) {
   ASSERT_TRUE(game.Start({"--headless", "--demo", "1", "--language", "PL", "--content-dir",
                           data.string(), "--server", server.baseUrl(), "--data-dir",
                           (dir / "data").string(), "--cache-dir", (dir / "cache").string()},
-                         ContentDir(), error))
+                         test::GameProcess::ContentDir(), error))
       << error;
   if (c.plays) {
     EXPECT_TRUE(game.WaitForLine("demo: stage menu shown", kWait)) << game.output();

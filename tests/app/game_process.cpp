@@ -39,6 +39,11 @@ GameProcess::~GameProcess() {
 
 std::filesystem::path GameProcess::Executable() { return TESSARO_GAME_EXECUTABLE; }
 
+std::filesystem::path GameProcess::ContentDir() {
+  const char* dir = std::getenv("TESSARO_CONTENT_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
 bool GameProcess::Start(const std::vector<std::string>& args,
                         const std::filesystem::path& contentDir, std::string& error) {
   if (running()) {

@@ -22,6 +22,8 @@ class GameProcess {
 
   // The tessaro of this build tree.
   static std::filesystem::path Executable();
+  // The generated content of this build tree ($TESSARO_CONTENT_DIR); empty when unset.
+  static std::filesystem::path ContentDir();
 
   // Starts the program with `args` on the generated content of `contentDir`.
   bool Start(const std::vector<std::string>& args, const std::filesystem::path& contentDir,

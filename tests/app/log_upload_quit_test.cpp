@@ -17,6 +17,7 @@
 
 #include "app/game_process.h"
 #include "support/content_server_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr double kLineWait = 180;
 // Real seconds the quit may take here: the game's own bound is a few seconds, the rest is
 // room for sanitizers on a loaded machine.
 constexpr double kQuitWait = 60;
-
-fs::path ContentDir() {
-  const char* dir = std::getenv("TESSARO_CONTENT_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -54,22 +50,14 @@ struct QuitCase {
 class LogUploadAtQuit : public ::testing::TestWithParam<QuitCase> {};
 
 TEST_P(LogUploadAtQuit, TheQuitSendsTheLogOrKeepsIt) {
-  if (!fs::is_directory(ContentDir() / "server"))
+  if (!fs::is_directory(test::GameProcess::ContentDir() / "server"))
     GTEST_SKIP() << "the generated content is not built (CMake target content)";
-  std::string folder = (fs::temp_directory_path() / "tessaro-quit-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  struct Remove {
-    fs::path dir;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  } remove{folder};
-  const fs::path dir = folder, data = dir / "data", uploads = dir / "uploads";
+  const TempFolder folder;
+  const fs::path dir = folder.path, data = dir / "data", uploads = dir / "uploads";
 
   test::ContentServerProcess server;
   test::ContentServerProcess::Options o;
-  o.root = ContentDir() / "server";
+  o.root = test::GameProcess::ContentDir() / "server";
   o.uploads = uploads;
   std::string error;
   ASSERT_TRUE(server.Start(o, error)) << error;
@@ -78,7 +66,7 @@ TEST_P(LogUploadAtQuit, TheQuitSendsTheLogOrKeepsIt) {
   ASSERT_TRUE(
       game.Start({"--headless", "--demo", "1", "--language", "PL", "--server", server.baseUrl(),
                   "--data-dir", data.string(), "--cache-dir", (dir / "cache").string()},
-                 ContentDir(), error))
+                 test::GameProcess::ContentDir(), error))
       << error;
   ASSERT_TRUE(game.WaitForLine("demo: stage menu shown", kLineWait)) << game.output();
 

@@ -31,11 +31,6 @@ namespace fs = std::filesystem;
 constexpr double kLineWait = 180;
 constexpr int kStages = 12;
 
-fs::path ContentDir() {
-  const char* dir = std::getenv("TESSARO_CONTENT_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 // What the child has finished, by the demo's reports. The game saves before the demo can
 // see a word spelled or a stage unlocked, so whatever was reported must be stored. A word
 // counts as solved from the start of its celebration, before its points are counted and
@@ -116,10 +111,10 @@ void ExpectStored(const fs::path& prefsFile, Finished& f) {
 class ProgressKill : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(ContentDir() / "server"))
+    if (!fs::is_directory(test::GameProcess::ContentDir() / "server"))
       GTEST_SKIP() << "the generated content is not built (CMake target content)";
     test::ContentServerProcess::Options o;
-    o.root = ContentDir() / "server";
+    o.root = test::GameProcess::ContentDir() / "server";
     o.uploads = folder.path / "uploads";
     std::string error;
     ASSERT_TRUE(server.Start(o, error)) << error;
@@ -132,7 +127,7 @@ class ProgressKill : public ::testing::Test {
     EXPECT_TRUE(game.Start({"--headless", "--demo", "2", "--language", "PL", "--server",
                             server.baseUrl(), "--data-dir", (folder.path / "data").string(),
                             "--cache-dir", (folder.path / "cache").string()},
-                           ContentDir(), error))
+                           test::GameProcess::ContentDir(), error))
         << error;
     return game.WaitForLine("demo: stage menu shown", kLineWait).value_or("");
   }
